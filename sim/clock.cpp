@@ -1,0 +1,17 @@
+#include "sim/clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace orvu {
+
+int64_t RealClock::NowMs() const {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void RealClock::WaitMs(int64_t ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace orvu
