@@ -62,6 +62,7 @@ uint32_t ParseIp(const std::string& text) {
 void UdpDevSet::Search() {
   const auto request = DiscoveryRequest();
   for (int i = 0; i < kSearchBroadcasts; ++i) {
+    if (TheEndpoint().Stopping()) throw Abandoned();
     TheEndpoint().Broadcast(request.data(), request.size());
     if (Collect(kReceiveTimeoutMs)) return;
   }

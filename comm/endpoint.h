@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,23 @@ class Endpoint {
   virtual size_t Receive(uint8_t* buf, size_t cap, int timeoutMs, std::string* from = nullptr) = 0;
   // The port requests to devices are sent to.
   virtual uint16_t DevicePort() const = 0;
+  // The port requests to the device at ip are sent to: a controller asked directly at an
+  // address with a port of its own is talked to there, every other device at DevicePort().
+  virtual uint16_t DevicePortOf(const std::string& ip) const {
+    (void)ip;
+    return DevicePort();
+  }
+  // True once the run that owns the endpoint is being stopped (the command line after Ctrl-C):
+  // a transaction or a search then raises Abandoned instead of beginning, while one already
+  // begun runs to its end, so that nothing is ever left half sent.
+  virtual bool Stopping() const { return false; }
+};
+
+// A transaction or search that did not begin because the endpoint is stopping: nothing of it
+// was sent. No layer takes it for a device's failure; it travels up to whoever stops the run.
+class Abandoned : public std::exception {
+ public:
+  const char* what() const noexcept override { return "stopped before the next request"; }
 };
 
 // Subsystem-wide registration of the endpoint; the caller keeps ownership.

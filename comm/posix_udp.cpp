@@ -128,6 +128,17 @@ void PosixUdpEndpoint::SetAskedDirectly(
   askedDirectly_ = targets;
 }
 
+uint16_t DevicePortFor(const UdpConfig& config,
+                       const std::vector<std::pair<std::string, uint16_t>>& asked,
+                       const std::string& ip) {
+  // A device's own address is never a broadcast address, so only a unicast target matches.
+  for (const auto& [target, port] : asked)
+    if (target == ip) return port;
+  for (const auto& [target, port] : config.broadcastTo)
+    if (target == ip) return port;
+  return config.devicePort;
+}
+
 void PosixUdpEndpoint::Broadcast(const uint8_t* data, size_t len) {
   // Kept whole (an EndpointError with its address), not copied into its base class.
   std::exception_ptr firstRefusal;

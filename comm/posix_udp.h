@@ -29,6 +29,12 @@ std::vector<BroadcastTarget> DiscoveryTargets(
 // The targets of config with the interfaces as they are now: what a search sends to.
 std::vector<BroadcastTarget> DiscoveryTargets(const UdpConfig& config);
 
+// The port of the first address of asked (then of config.broadcastTo) equal to ip, as a search
+// reached the device there; otherwise config.devicePort.
+uint16_t DevicePortFor(const UdpConfig& config,
+                       const std::vector<std::pair<std::string, uint16_t>>& asked,
+                       const std::string& ip);
+
 class PosixUdpEndpoint : public Endpoint {
  public:
   // Throws EndpointError (a std::system_error) with a message that names the address and port
@@ -52,6 +58,9 @@ class PosixUdpEndpoint : public Endpoint {
   void SetAskedDirectly(const std::vector<std::pair<std::string, uint16_t>>& targets) override;
   size_t Receive(uint8_t* buf, size_t cap, int timeoutMs, std::string* from = nullptr) override;
   uint16_t DevicePort() const override { return config_.devicePort; }
+  uint16_t DevicePortOf(const std::string& ip) const override {
+    return DevicePortFor(config_, askedDirectly_, ip);
+  }
 
   // The port actually bound (useful with bindPort 0).
   uint16_t LocalPort() const { return localPort_; }

@@ -37,7 +37,7 @@ size_t UdpDev::Exchange(uint32_t tag, uint8_t replyCmd, const uint8_t* request, 
                         uint8_t* reply) {
   Endpoint& endpoint = TheEndpoint();
   try {
-    endpoint.Send(IpText(), endpoint.DevicePort(), request, len);
+    endpoint.Send(IpText(), endpoint.DevicePortOf(IpText()), request, len);
   } catch (const std::system_error&) {
     // No route to the device (a cable pulled, an interface down) is a device that does not
     // answer: the try fails like silence, and a plain transaction still never raises.
@@ -66,6 +66,7 @@ size_t UdpDev::Exchange(uint32_t tag, uint8_t replyCmd, const uint8_t* request, 
 }
 
 int UdpDev::Transact(uint8_t cmd, int capacity, uint8_t* dest) {
+  if (TheEndpoint().Stopping()) throw Abandoned();
   const auto request = PlainRequest(cmd, id);
   std::array<uint8_t, kReceiveBufferSize> reply;
   const int tries = online ? kOnlineTries : 1;
@@ -84,6 +85,7 @@ int UdpDev::SecTransact(uint8_t cmd, const uint8_t* payload, int len, int capaci
                         uint8_t* dest) {
   // No request of the protocol carries more; a longer one is a fault of the caller.
   if (len > kMaxSecuredPayload) throw UErr(*this, ErrCode::kBufferSize, 0);
+  if (TheEndpoint().Stopping()) throw Abandoned();
   const CipherKeyed keyed(key);
   Cmac& mac = SharedCmac();
   std::vector<uint8_t> request =

@@ -102,7 +102,7 @@ class UdpDev {
   size_t Exchange(uint32_t tag, uint8_t replyCmd, const uint8_t* request, size_t len,
                   uint8_t* reply);
   // Plain transaction; returns the reply's payload length (may exceed capacity), 0 without a
-  // valid reply. Never raises.
+  // valid reply. Raises nothing but Abandoned (comm/endpoint.h), before sending anything.
   int Transact(uint8_t cmd, int capacity, uint8_t* dest);
   // Secured transaction; returns the payload length (at most capacity). Raises codes 4, 5, 6.
   int SecTransact(uint8_t cmd, const uint8_t* payload, int len, int capacity, uint8_t* dest);

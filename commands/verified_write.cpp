@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "comm/endpoint.h"
 
 namespace orvu {
 namespace {
@@ -52,6 +53,9 @@ VerifiedWrite WriteAndReadBack(UdpDev& dev, const CtrlConfig& planned, const Not
     } catch (const UErr& e) {
       // After a read that differed, that read is the outcome: what the controller holds.
       if (!result.held) result.readError = SeenOf(e);
+      return result;
+    } catch (const Abandoned&) {
+      if (!result.held) result.readBack = VerifiedWrite::ReadBack::kStopped;
       return result;
     }
     const bool holdsSent = HoldsSent(*back, planned);

@@ -25,7 +25,8 @@ ErrorSeen SeenOf(const UErr& err);
 struct VerifiedWrite {
   // The write was not acknowledged: its outcome was unknown until read back.
   std::optional<ErrorSeen> writeError;
-  enum class ReadBack { kHoldsSent, kHoldsOther, kFailed } readBack = ReadBack::kFailed;
+  // kStopped: the run was stopped (Abandoned, comm/endpoint.h) before a read-back told anything.
+  enum class ReadBack { kHoldsSent, kHoldsOther, kFailed, kStopped } readBack = ReadBack::kFailed;
   // The last configuration read back: set for kHoldsSent and kHoldsOther.
   std::unique_ptr<CtrlConfig> held;
   // kFailed: why reading back failed (nothing was read back).
@@ -46,7 +47,9 @@ bool HoldsSent(const CtrlConfig& back, const CtrlConfig& planned);
 
 // WritePatiently, then the controller read as it is chosen (ReadControllerPatiently) until it
 // holds what was sent, up to 3 times: a read-back that differs may be a late reply to the read
-// before the write. No UErr escapes: every failure of the controller's is in the outcome.
+// before the write. No UErr escapes: every failure of the controller's is in the outcome. A
+// stopped run raises Abandoned only while nothing of the write was sent; once the write has
+// gone out, a stop ends the read-back (kStopped) and the outcome is returned.
 VerifiedWrite WriteAndReadBack(UdpDev& dev, const CtrlConfig& planned, const Notes& note);
 
 }  // namespace orvu

@@ -22,6 +22,8 @@ class EndpointRef : public Endpoint {
     return target_.Receive(buf, cap, timeoutMs, from);
   }
   uint16_t DevicePort() const override { return target_.DevicePort(); }
+  uint16_t DevicePortOf(const std::string& ip) const override { return target_.DevicePortOf(ip); }
+  bool Stopping() const override { return target_.Stopping(); }
 
  private:
   Endpoint& target_;
