@@ -7,6 +7,7 @@
 #include "app/orvuq46-cli/cli_commands.h"
 #include "app/orvuq46-cli/cli_text.h"
 #include "app/orvuq46-cli/endpoint_options.h"
+#include "app/orvuq46-cli/interrupt.h"
 
 namespace orvu {
 namespace {
@@ -74,6 +75,9 @@ int RunCli(const std::vector<std::string>& args, Endpoint& endpoint, std::ostrea
   int status = kExitOk;
   try {
     status = RunCommand(request, lan, out, err);
+  } catch (const Abandoned&) {
+    err << "orvuq46-cli: interrupted\n";
+    status = StopStatus();
   } catch (const UErr& e) {
     Put(err, ErrText(e));  // e.dev points into lan's set, still alive here
     status = ExitStatusOf(e);
@@ -82,6 +86,13 @@ int RunCli(const std::vector<std::string>& args, Endpoint& endpoint, std::ostrea
     status = kExitNetwork;
   }
   out.flush();
+  // A signal that came while the command ran (during its last transaction, or the output's
+  // reader gone) is the status, whatever the command achieved, as a shell expects of a stopped
+  // program. A command that said what the stop cost returns the status itself.
+  if (StopRequested() && status != StopStatus()) {
+    err << "orvuq46-cli: interrupted\n";
+    status = StopStatus();
+  }
   return status;
 }
 

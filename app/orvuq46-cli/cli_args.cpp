@@ -139,7 +139,7 @@ CliRequest ParseCliArgs(const std::vector<std::string>& args) {
 
   ArgReader reader(args, r.command);
   bool seenJson = false, seenAll = false, seenOutput = false, seenDir = false;
-  bool seenLocation = false, seenDate = false, seenDryRun = false, seenInterfaces = false;
+  bool seenLocation = false, seenDate = false, seenDryRun = false, seenInterfaces = false, seenOnto = false;
   std::vector<std::string> operands;
   while (!reader.Done()) {
     const std::string& word = reader.Take();
@@ -156,6 +156,10 @@ CliRequest ParseCliArgs(const std::vector<std::string>& args) {
     } else if (option == "--dry-run" && !hasInline) {
       SetOnce(seenDryRun, option, reader);
       r.dryRun = true;
+    } else if (option == "--onto-other-controller" && !hasInline) {
+      if (r.command != CliCommand::kRestore) reader.Fail("--onto-other-controller belongs to restore");
+      SetOnce(seenOnto, option, reader);
+      r.ontoOtherController = true;
     } else if (option == "--interfaces" && !hasInline) {
       if (r.command != CliCommand::kDiscover) reader.Fail("--interfaces belongs to discover");
       SetOnce(seenInterfaces, option, reader);
@@ -179,7 +183,7 @@ CliRequest ParseCliArgs(const std::vector<std::string>& args) {
       SetOnce(seenDate, option, reader);
       const std::string text = reader.Value(option, inlineValue, hasInline);
       r.date = ParseReportDate(text);
-      if (!r.date) reader.Fail("--date wants a calendar date YYYY-MM-DD, not '" + text + "'");
+      if (!r.date) reader.Fail("--date wants a calendar date YYYY-MM-DD of the years 1000-9999, not '" + text + "'");
     } else if (!word.empty() && word[0] == '-') {
       reader.Fail("unknown option '" + word + "'");
     } else {

@@ -8,19 +8,21 @@
 #include "comm/identity.h"
 
 namespace orvu {
+namespace {
+
+ControllerFiles BackupFiles() {
+  return ControllerFiles{"backups", ".json", [](const UdpDev& dev) { return Utf8(DevName(dev.id)); },
+                         [](UdpDev& dev, const CtrlConfig& cfg) { return BackupFileText(BackupNow(dev, cfg)); }};
+}
+
+}  // namespace
 
 int RunBackup(const CliRequest& request, CliLan& lan, std::ostream&, std::ostream& err) {
-  return WriteForOneController(request, lan, err, [](UdpDev& dev, const CtrlConfig& cfg) {
-    return BackupFileText(BackupNow(dev, cfg));
-  });
+  return WriteForOneController(request, lan, err, BackupFiles());
 }
 
 int RunBackupAll(const CliRequest& request, CliLan& lan, std::ostream&, std::ostream& err) {
-  return WriteForEveryController(request, lan, err, "backups", [](UdpDev& dev, const CtrlConfig& cfg) {
-    return ControllerFile{Utf8(DevName(dev.id)), ".json", [backup = BackupNow(dev, cfg)](const std::string& path) {
-                            WriteBackupFile(path, backup);
-                          }};
-  });
+  return WriteForEveryController(request, lan, err, BackupFiles());
 }
 
 }  // namespace orvu

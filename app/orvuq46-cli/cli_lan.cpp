@@ -1,6 +1,7 @@
 #include "app/orvuq46-cli/cli_lan.h"
 
 #include "app/orvuq46-cli/cli_text.h"
+#include "app/orvuq46-cli/interrupt.h"
 #include "comm/identity.h"
 
 namespace orvu {
@@ -21,6 +22,7 @@ uint32_t IdentityNamed(const std::string& name) {
 }  // namespace
 
 CliLan::~CliLan() {
+  const ClosingSessions closing;  // a stopped run still closes what it opened
   for (int i = 0; i < set_->count; ++i) CloseSessionPatiently(set_->dev[i]);
   set_->CloseAll();
 }

@@ -4,7 +4,6 @@
 #include "app/orvuq46-cli/every_controller.h"
 #include "comm/cp1250.h"
 #include "comm/identity.h"
-#include "model/replacing_file.h"
 #include "model/report.h"
 
 namespace orvu {
@@ -17,25 +16,24 @@ void WarnIfLocationAltered(const std::string& utf8, std::ostream& err) {
            "the report shows '?' for them\n";
 }
 
+ControllerFiles ReportFiles(const CliRequest& request, std::ostream& err) {
+  WarnIfLocationAltered(request.location, err);
+  const ReportDate date = request.date.value_or(Today());
+  return ControllerFiles{
+      "reports", ".txt", [date](const UdpDev& dev) { return Utf8(FileDateText(date) + " " + DevName(dev.id)); },
+      [location = Cp1250FromUtf8(request.location), date](UdpDev& dev, const CtrlConfig& cfg) {
+        return ReportText(cfg, DevName(dev.id), location, date);
+      }};
+}
+
 }  // namespace
 
 int RunReport(const CliRequest& request, CliLan& lan, std::ostream&, std::ostream& err) {
-  WarnIfLocationAltered(request.location, err);
-  return WriteForOneController(request, lan, err, [&](UdpDev& dev, const CtrlConfig& cfg) {
-    return ReportText(cfg, DevName(dev.id), Cp1250FromUtf8(request.location), request.date.value_or(Today()));
-  });
+  return WriteForOneController(request, lan, err, ReportFiles(request, err));
 }
 
 int RunReportAll(const CliRequest& request, CliLan& lan, std::ostream&, std::ostream& err) {
-  WarnIfLocationAltered(request.location, err);
-  const std::string location = Cp1250FromUtf8(request.location);
-  const ReportDate date = request.date.value_or(Today());
-  return WriteForEveryController(request, lan, err, "reports", [&](UdpDev& dev, const CtrlConfig& cfg) {
-    return ControllerFile{Utf8(FileDateText(date) + " " + DevName(dev.id)), ".txt",
-                          [text = ReportText(cfg, DevName(dev.id), location, date)](const std::string& path) {
-                            WriteFileReplacing(path, text);
-                          }};
-  });
+  return WriteForEveryController(request, lan, err, ReportFiles(request, err));
 }
 
 }  // namespace orvu

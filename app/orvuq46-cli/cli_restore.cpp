@@ -6,6 +6,7 @@
 #include "app/orvuq46-cli/backup_files.h"
 #include "app/orvuq46-cli/cli_commands.h"
 #include "app/orvuq46-cli/cli_text.h"
+#include "app/orvuq46-cli/interrupt.h"
 #include "backup/restore_plan.h"
 #include "commands/verified_write.h"
 #include "comm/identity.h"
@@ -28,7 +29,13 @@ int RunRestore(const CliRequest& request, CliLan& lan, std::ostream& out, std::o
   int status = kExitOk;
   const std::optional<Backup> file = LoadBackup(request.file, err, status);
   if (!file) return status;
-  UdpDev* found = ChooseAndRead(request, lan, err, status);
+  UdpDev* found = nullptr;
+  try {
+    found = ChooseAndRead(request, lan, err, status);
+  } catch (const Abandoned&) {
+    err << "orvuq46-cli: interrupted; nothing was written to " << request.target->text << '\n';
+    return StopStatus();
+  }
   if (!found) return status;
   UdpDev& dev = *found;
   const std::string name = Utf8(DevName(dev.id)) + " (" + dev.IpText() + ")";
@@ -39,9 +46,18 @@ int RunRestore(const CliRequest& request, CliLan& lan, std::ostream& out, std::o
     for (const RestoreProblem& p : plan.problems) err << "  " << p.pointer << ": " << p.reason << '\n';
     return kExitRefused;
   }
-  if (plan.otherController)
+  if (plan.otherController) {
+    // A mistyped controller would lose its own passages: a replacement is restored only when
+    // the user says that this is what they mean.
+    if (!request.ontoOtherController) {
+      err << "orvuq46-cli: " << request.file << " was taken from " << DevName(file->controllerId) << ", not from "
+          << DevName(dev.id) << "; nothing was written. To put it into " << DevName(dev.id)
+          << " in place of the other controller, add --onto-other-controller\n";
+      return kExitRefused;
+    }
     out << "The file was taken from " << DevName(file->controllerId) << "; " << DevName(dev.id)
         << " takes its place (its own outputs, inputs and readers stand for the old one's).\n";
+  }
   if (plan.changes.empty()) {
     out << name << " already holds the passages of " << request.file << "; nothing to write.\n";
     return kExitOk;
@@ -52,9 +68,16 @@ int RunRestore(const CliRequest& request, CliLan& lan, std::ostream& out, std::o
     out << "Dry run: nothing written.\n";
     return kExitOk;
   }
+  out.flush();  // the changes are on screen before the write, whatever happens then
 
   const CtrlConfig& planned = *plan.planned;
-  const VerifiedWrite written = WriteAndReadBack(dev, planned, NotesTo(err));
+  VerifiedWrite written;
+  try {
+    written = WriteAndReadBack(dev, planned, NotesTo(err));
+  } catch (const Abandoned&) {
+    err << "orvuq46-cli: interrupted before the write; nothing was written to " << name << '\n';
+    return StopStatus();
+  }
   if (written.Verified()) {
     out << "Verified: " << name << " holds the passages of " << request.file << ".\n";
     return kExitOk;
@@ -77,6 +100,11 @@ int RunRestore(const CliRequest& request, CliLan& lan, std::ostream& out, std::o
           << "Last read, before the write, " << name << " held:\n";
       PutHeld(planned, lan.Cfg(), dev.id, err);
       break;
+    case VerifiedWrite::ReadBack::kStopped:
+      err << "orvuq46-cli: interrupted after the write, before reading it back: "
+          << (written.writeError ? "the outcome is unknown" : "the controller acknowledged it, unverified")
+          << ". Run the restore again to verify.\n";
+      return StopStatus();
   }
   if (written.writeError) return ExitStatusOf(written.writeError->code);
   return written.readBack == VerifiedWrite::ReadBack::kFailed ? ExitStatusOf(written.readError->code)

@@ -75,7 +75,8 @@ std::optional<CliTarget> ParseTarget(std::string_view text) {
 std::optional<ReportDate> ParseReportDate(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
   const auto year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
-  if (!year || !month || !day || *year == 0) return std::nullopt;
+  // A year written with leading zeros would be printed without them ("Data: 1-01-01").
+  if (!year || !month || !day || *year < 1000) return std::nullopt;
   if (*month < 1 || *month > 12 || *day < 1 || *day > DaysInMonth(*year, *month)) return std::nullopt;
   return ReportDate{static_cast<int>(*year), static_cast<int>(*month), static_cast<int>(*day)};
 }

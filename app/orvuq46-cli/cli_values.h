@@ -19,7 +19,7 @@ struct CliTarget {
 // "K46_00125" (class letter, two-digit model, underscore, five-digit serial up to 65535) or a
 // dotted-decimal IPv4 address of four numbers 0-255 without leading signs or blanks.
 std::optional<CliTarget> ParseTarget(std::string_view text);
-// "YYYY-MM-DD", a real calendar day.
+// "YYYY-MM-DD", a real calendar day of the years 1000-9999.
 std::optional<ReportDate> ParseReportDate(std::string_view text);
 // The local date of the system clock.
 ReportDate Today();

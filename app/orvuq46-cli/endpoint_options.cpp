@@ -42,25 +42,29 @@ UdpConfig TakeEndpointOptions(std::vector<std::string>& args) {
       if (i + 1 < args.size()) rest.push_back(args[++i]);
       continue;
     }
-    const bool ours = word == "--local" || word == "--device-port" || word == "--broadcast-to" ||
-                      word == "--address";
+    // "--address ADDR" or "--address=ADDR", as every option with a value is written.
+    const size_t eq = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
+    const std::string option = word.substr(0, eq);
+    const bool ours = option == "--local" || option == "--device-port" || option == "--broadcast-to" ||
+                      option == "--address";
     if (!ours) {
       rest.push_back(word);
       continue;
     }
-    if (i + 1 >= args.size()) Fail(word + " needs a value");
-    const std::string& value = args[++i];
-    if (word == "--local") {
-      const auto [ip, port] = AddressAndPort(word, value);
+    if (eq == std::string::npos && i + 1 >= args.size()) Fail(option + " needs a value");
+    const std::string value = eq == std::string::npos ? args[++i] : word.substr(eq + 1);
+    if (option == "--local") {
+      const auto [ip, port] = AddressAndPort(option, value);
       config.bindIp = ip;
       config.bindPort = port.value_or(kUdpPort);
-    } else if (word == "--device-port") {
+    } else if (option == "--device-port") {
       devicePort = ParsePortText(value);
       if (!devicePort || *devicePort == 0) Fail("--device-port wants a port 1-65535, not '" + value + "'");
-    } else if (word == "--address") {
-      askDirectly.push_back(AddressAndPort(word, value));
     } else {
-      broadcastTo.push_back(AddressAndPort(word, value));
+      // Port 0 (any free port) means something only for the local end.
+      const auto target = AddressAndPort(option, value);
+      if (target.second == 0) Fail(option + " wants a port 1-65535 after the colon, not '" + value + "'");
+      (option == "--address" ? askDirectly : broadcastTo).push_back(target);
     }
   }
   args = rest;

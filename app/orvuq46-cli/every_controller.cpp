@@ -15,10 +15,17 @@ namespace {
 
 int FirstFailure(int sofar, int code) { return sofar ? sofar : code; }
 
+// Done with this controller: its session is freed now rather than at the end of the run, even
+// when the run is stopping.
+void CloseNow(UdpDev& dev) {
+  const ClosingSessions closing;
+  CloseSessionPatiently(dev);
+}
+
 }  // namespace
 
 int WriteForOneController(const CliRequest& request, CliLan& lan, std::ostream& err,
-                          const std::function<std::string(UdpDev& dev, const CtrlConfig& cfg)>& make) {
+                          const ControllerFiles& files) {
   ReplacingFile file;
   try {
     file.Open(request.output);
@@ -30,7 +37,7 @@ int WriteForOneController(const CliRequest& request, CliLan& lan, std::ostream& 
   UdpDev* dev = ChooseAndRead(request, lan, err, status);
   if (!dev) return status;
   try {
-    file.Commit(make(*dev, lan.Cfg()));
+    file.Commit(files.bytes(*dev, lan.Cfg()));
   } catch (const std::system_error& e) {
     err << "orvuq46-cli: " << e.what() << '\n';
     return kExitFile;
@@ -39,8 +46,7 @@ int WriteForOneController(const CliRequest& request, CliLan& lan, std::ostream& 
 }
 
 int WriteForEveryController(const CliRequest& request, CliLan& lan, std::ostream& err,
-                            const std::string& noun,
-                            const std::function<ControllerFile(UdpDev& dev, const CtrlConfig& cfg)>& make) {
+                            const ControllerFiles& files) {
   if (const std::string reason = PrepareOutputDir(request.dir); !reason.empty()) {
     err << "orvuq46-cli: cannot write into " << request.dir << ": " << reason << '\n';
     return kExitFile;
@@ -58,47 +64,53 @@ int WriteForEveryController(const CliRequest& request, CliLan& lan, std::ostream
   int failure = kExitOk;
   size_t written = 0;
   std::set<std::string> namesUsed;
-  for (size_t k = 0; k < controllers.size(); ++k) {
-    if (StopRequested()) {
-      err << "orvuq46-cli: interrupted; " << written << " of " << controllers.size() << " " << noun
-          << " written in " << request.dir << '\n';
-      return kExitInterrupted;
-    }
+  for (size_t k = 0; k < controllers.size() && !StopRequested(); ++k) {
     UdpDev& dev = *controllers[k];
-    const std::string progress = "[" + std::to_string(k + 1) + "/" + std::to_string(controllers.size()) + "] ";
+    const std::string head = "[" + std::to_string(k + 1) + "/" + std::to_string(controllers.size()) + "] " +
+                             Utf8(DevName(dev.id)) + ", " + dev.IpText() + ": ";
+    std::string name = files.name(dev);
+    // Two controllers whose identities differ only in the suffix bits share a name; the
+    // second must not overwrite the first one's file.
+    if (!namesUsed.insert(name).second) name += " " + dev.IpText();
+    const std::string path = JoinPath(request.dir, name + files.extension);
+    ReplacingFile file;
+    try {
+      file.Open(path);
+    } catch (const std::system_error& e) {
+      err << head << e.what() << '\n';
+      failure = FirstFailure(failure, kExitFile);
+      continue;
+    }
     try {
       ReadControllerPatiently(dev, lan.Cfg(), NotesTo(err));
-      ControllerFile file = make(dev, lan.Cfg());
-      // Two controllers whose identities differ only in the suffix bits share a name; the
-      // second must not overwrite the first one's file.
-      if (!namesUsed.insert(file.name).second) file.name += " " + dev.IpText();
-      const std::string path = JoinPath(request.dir, file.name + file.extension);
       // Its own frame: a file's failure is no network failure.
       std::string outcome = path;
       try {
-        file.write(path);
+        file.Commit(files.bytes(dev, lan.Cfg()));
         ++written;
       } catch (const std::system_error& e) {
         outcome = e.what();
         failure = FirstFailure(failure, kExitFile);
       }
-      err << progress << Utf8(DevName(dev.id)) << ", " << dev.IpText() << ": " << outcome << '\n';
+      err << head << outcome << '\n';
+    } catch (const Abandoned&) {
+      err << head << "interrupted\n";
     } catch (const UErr& e) {
-      err << progress;
+      err << "[" << k + 1 << "/" << controllers.size() << "] ";
       Put(err, ErrText(e));
       failure = FirstFailure(failure, ExitStatusOf(e));
     } catch (const std::system_error& e) {
-      err << progress << Utf8(DevName(dev.id)) << ", " << dev.IpText() << ": " << e.what() << '\n';
+      err << head << e.what() << '\n';
       failure = FirstFailure(failure, kExitNetwork);
     }
-    // Done with this controller: free its session now rather than at the end of the run.
-    try {
-      dev.CloseSession();
-    } catch (const std::exception&) {
-      // The controller ends an idle session by itself; the file is what matters here.
-    }
+    CloseNow(dev);
   }
-  err << "orvuq46-cli: " << written << " of " << controllers.size() << " " << noun << " written in "
+  if (StopRequested()) {
+    err << "orvuq46-cli: interrupted; " << written << " of " << controllers.size() << " " << files.noun
+        << " written in " << request.dir << '\n';
+    return StopStatus();
+  }
+  err << "orvuq46-cli: " << written << " of " << controllers.size() << " " << files.noun << " written in "
       << request.dir << '\n';
   return failure;
 }

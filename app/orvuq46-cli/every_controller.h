@@ -11,23 +11,23 @@
 
 namespace orvu {
 
-struct ControllerFile {
-  std::string name;       // UTF-8, without the extension; twins get their address appended
+// What a file command writes of one controller.
+struct ControllerFiles {
+  std::string noun;       // the files in the closing line of --all: "reports"
   std::string extension;  // ".txt"
-  // Writes the file at path whole or not at all (WriteFileReplacing, WriteBackupFile); throws
-  // std::system_error.
-  std::function<void(const std::string& path)> write;
+  // The file's name in the directory, UTF-8 and without the extension: known from the search,
+  // before the controller is read. Twins get their address appended.
+  std::function<std::string(const UdpDev& dev)> name;
+  // The file's bytes, once the controller has been read into cfg.
+  std::function<std::string(UdpDev& dev, const CtrlConfig& cfg)> bytes;
 };
 
-// The output file is opened first, so a path that cannot be written fails before any
-// controller is bothered; then the controller is read and make's bytes replace the file.
+// Each file is made ready first (model/replacing_file.h), so a path that cannot be written fails
+// before its controller is bothered; then the controller is read and the bytes replace the file.
 int WriteForOneController(const CliRequest& request, CliLan& lan, std::ostream& err,
-                          const std::function<std::string(UdpDev& dev, const CtrlConfig& cfg)>& make);
-
-// noun names the files in the closing line ("reports"). make runs after the controller has
-// been read into lan.Cfg(). Returns 0, the first failure's status, or 130 after Ctrl-C.
+                          const ControllerFiles& files);
+// Returns 0, the first failure's status, or the stop's (interrupt.h) after a signal.
 int WriteForEveryController(const CliRequest& request, CliLan& lan, std::ostream& err,
-                            const std::string& noun,
-                            const std::function<ControllerFile(UdpDev& dev, const CtrlConfig& cfg)>& make);
+                            const ControllerFiles& files);
 
 }  // namespace orvu

@@ -2,25 +2,47 @@
 
 #include <signal.h>
 
+#include <initializer_list>
+
 namespace orvu {
 namespace {
 
-volatile sig_atomic_t stopRequested = 0;
+volatile sig_atomic_t firstSignal = 0;
+volatile sig_atomic_t askedToEnd = 0;  // a SIGINT, SIGTERM or SIGHUP has come
+int closingDepth = 0;                  // the run's own thread only
 
-void OnStopSignal(int) { stopRequested = 1; }
+void OnStopSignal(int signal) {
+  if (signal != SIGPIPE) {
+    if (askedToEnd) {
+      // The second request to end: the default action, once this handler returns.
+      ::signal(signal, SIG_DFL);
+      raise(signal);
+      return;
+    }
+    askedToEnd = 1;
+  }
+  if (!firstSignal) firstSignal = signal;
+}
 
 }  // namespace
 
-void StopGently() {
+void HandleStopSignals() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  // One-shot: the second signal finds the default action again and ends the process.
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  // Restarted, so that a file being written is not cut short; a socket's wait returns early
+  // (EINTR), which the endpoint treats as a wait to go on with.
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(signal, &action, nullptr);
 }
 
-bool StopRequested() { return stopRequested != 0; }
+bool StopRequested() { return firstSignal != 0; }
+
+int StopStatus() { return firstSignal ? 128 + firstSignal : 0; }
+
+ClosingSessions::ClosingSessions() { ++closingDepth; }
+ClosingSessions::~ClosingSessions() { --closingDepth; }
+
+bool RequestsStopped() { return StopRequested() && closingDepth == 0; }
 
 }  // namespace orvu

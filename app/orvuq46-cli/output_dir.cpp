@@ -18,7 +18,9 @@ std::string PrepareOutputDir(const std::string& dir) {
   struct stat st {};
   if (stat(dir.c_str(), &st) != 0) return std::strerror(errno);
   if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
-  if (access(dir.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  // Write permission is each file's own question: a folder that forbids new files may still hold
+  // writable files of the names written, which are then overwritten in place.
+  if (access(dir.c_str(), X_OK) != 0) return std::strerror(errno);
   return {};
 }
 

@@ -4,7 +4,7 @@
 
 namespace orvu {
 
-// Empty when dir exists, or has been created, as a directory this program may write into;
+// Empty when dir exists, or has been created, as a directory whose files this program may reach;
 // otherwise the reason.
 std::string PrepareOutputDir(const std::string& dir);
 // dir + "/" + name, without doubling a trailing slash.

@@ -118,10 +118,25 @@ TEST_F(CliBackup, AReplacementControllerTakesOverTheOldOnesOwnIo) {
   other->SetBusDevices(bus);
   other->SetPassages(Changed(original.passages));
 
-  const CliRun run = Run({"restore", "K46_01205", file});
+  // A mistyped target must not lose its passages: without the option nothing is written, not
+  // even as a dry run's preview, and both names and the option are told.
+  const std::vector<uint8_t> before = other->Passages();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"restore", "K46_01205", file}, {"restore", "--dry-run", "K46_01205", file}}) {
+    const CliRun refused = Run(args);
+    EXPECT_EQ(refused.status, 13) << refused.err;
+    EXPECT_NE(refused.err.find(file + " was taken from K46_01201, not from K46_01205; nothing was written"),
+              std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("--onto-other-controller"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(other->Passages(), before);
+  }
+
+  const CliRun run = Run({"restore", "K46_01205", file, "--onto-other-controller"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("taken from K46_01201; K46_01205 takes its place"), std::string::npos) << run.out;
   EXPECT_EQ(other->Passages(), AsWritten(original.passages));
+  EXPECT_EQ(Run({"backup", "K46_01205", "-o", file, "--onto-other-controller"}).status, 10);
 }
 
 // Every reason is listed with its place in the file, and nothing is sent to be written.
