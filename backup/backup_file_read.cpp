@@ -1,6 +1,7 @@
 // Reading a backup file. Every value is checked where it is taken; then the records are built
 // again from what was taken and must equal the file, key for key, so that no key is unknown,
 // missing or repeated and no readable field says something the raw fields do not.
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -12,8 +13,6 @@ namespace orvu {
 namespace {
 
 using Json = BackupJsonValue;
-
-constexpr size_t kMaxFileBytes = 1 << 20;  // the largest controller gives about 80 kB
 
 [[noreturn]] void Fail(const std::string& pointer, const std::string& reason) {
   throw BackupFileError(pointer, reason);
@@ -87,8 +86,34 @@ std::string SyntaxReason(const std::string& what) {
   return "not valid JSON: " + (at == std::string::npos ? what : what.substr(at));
 }
 
+// How deeply arrays and objects nest in text, counted up to limit + 1 without building anything:
+// the parser and the values it builds recurse once per level, so a small file of brackets
+// nested a hundred thousand deep would exhaust the stack. Brackets within strings do not count.
+size_t Nesting(std::string_view text, size_t limit) {
+  size_t depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) break;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 Json ParseJson(std::string_view text) {
-  if (text.size() > kMaxFileBytes) Fail("", "larger than any backup (" + std::to_string(text.size()) + " bytes)");
+  if (text.size() > kMaxBackupFileBytes) throw TooLargeForABackup(text.size());
+  if (Nesting(text, kMaxBackupNesting) > kMaxBackupNesting)
+    Fail("", "nested deeper than any backup (more than " + std::to_string(kMaxBackupNesting) +
+                 " levels of arrays and objects)");
   Json doc;
   try {
     doc = Json::parse(text);
@@ -105,6 +130,14 @@ Json ParseJson(std::string_view text) {
   if (!repeated.found.empty()) Fail(repeated.found, "the key appears twice");
   return doc;
 }
+
+}  // namespace
+
+BackupFileError TooLargeForABackup(size_t size) {
+  return BackupFileError("", "larger than any backup (" + std::to_string(size) + " bytes)");
+}
+
+namespace {
 
 const Json& Member(const Json& object, const std::string& pointer, const char* key) {
   if (!object.is_object()) Fail(pointer, "expected an object");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 
 #include "backup/backup_file.h"
@@ -12,10 +13,6 @@
 
 namespace orvu {
 namespace {
-
-// Far above any backup (the parser refuses beyond 1 MiB), so the parser, not the size, says
-// what is wrong with a large file; the bound only keeps a huge file out of memory.
-constexpr off_t kMaxReadBytes = 16 << 20;
 
 std::string NowText() {
   const std::time_t now = std::time(nullptr);
@@ -34,7 +31,8 @@ std::string ReadBytes(const std::string& path) {
   if (stat(path.c_str(), &st) != 0) throw BackupReadError(errno, Step::kLookUp, path);
   if (!S_ISREG(st.st_mode))
     throw BackupReadError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, Step::kNotAFile, path);
-  if (st.st_size > kMaxReadBytes) throw BackupReadError(EFBIG, Step::kTooLarge, path);
+  if (static_cast<uintmax_t>(st.st_size) > kMaxBackupFileBytes)
+    throw TooLargeForABackup(static_cast<size_t>(st.st_size));
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw BackupReadError(errno, Step::kRead, path);
   std::string bytes;
@@ -42,10 +40,15 @@ std::string ReadBytes(const std::string& path) {
   for (;;) {
     const ssize_t n = read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || bytes.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxReadBytes)) {
-      const int error = n < 0 ? errno : EFBIG;
+    if (n < 0) {
+      const int error = errno;
       close(fd);
-      throw BackupReadError(error, n < 0 ? Step::kRead : Step::kTooLarge, path);
+      throw BackupReadError(error, Step::kRead, path);
+    }
+    // A file that grew since it was looked up is refused as one that was that large.
+    if (bytes.size() + static_cast<size_t>(n) > kMaxBackupFileBytes) {
+      close(fd);
+      throw TooLargeForABackup(bytes.size() + static_cast<size_t>(n));
     }
     if (n == 0) break;
     bytes.append(chunk, static_cast<size_t>(n));

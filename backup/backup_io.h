@@ -20,9 +20,9 @@ Backup BackupNow(const UdpDev& dev, const CtrlConfig& cfg);
 class BackupReadError : public std::system_error {
  public:
   // The step that failed: looking the path up (stat: ENOENT, ENOTDIR, EACCES on a folder on
-  // the way), what it leads to (EISDIR for a folder, EINVAL for a pipe or a device), the size
-  // (EFBIG, far beyond any backup), or opening and reading the file itself.
-  enum class Step { kLookUp, kNotAFile, kTooLarge, kRead };
+  // the way), what it leads to (EISDIR for a folder, EINVAL for a pipe or a device), or opening
+  // and reading the file itself.
+  enum class Step { kLookUp, kNotAFile, kRead };
 
   BackupReadError(int error, Step step, const std::string& path);
   Step step;
@@ -30,7 +30,8 @@ class BackupReadError : public std::system_error {
 };
 
 // The file read and checked. Throws BackupReadError when it cannot be read, BackupFileError
-// (backup/backup_file.h) when it is refused; nothing of a refused file is ever returned.
+// (backup/backup_file.h) when it is refused (a file larger than any backup is, unread); nothing
+// of a refused file is ever returned.
 Backup ReadBackupFile(const std::string& path);
 
 // BackupFileText written to path as WriteFileReplacing (model/replacing_file.h) writes: whole or

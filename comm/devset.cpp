@@ -21,6 +21,15 @@ constexpr int kSearchBroadcasts = 3;
 constexpr int kMaxDatagramsPerCollect = 256;
 constexpr int kCollectBudgetFactor = 5;
 
+void NoteStranger(std::vector<UdpDevSet::Stranger>& strangers, uint32_t id, uint32_t ip) {
+  for (UdpDevSet::Stranger& known : strangers) {
+    if (known.id != id) continue;
+    known.ip = ip;
+    return;
+  }
+  if (strangers.size() < UdpDevSet::kCapacity) strangers.push_back({id, ip});
+}
+
 }  // namespace
 
 UdpDev::~UdpDev() {
@@ -86,8 +95,13 @@ bool UdpDevSet::Collect(int timeoutMs) {
     }
     const size_t n = endpoint.Receive(frame.data(), frame.size(), wait, &from);
     if (n == 0) break;
-    if (auto answer = ParseDiscoveryAnswer(frame.data(), n))
-      any |= Add(answer->id, ParseIp(from), answer->mode);
+    const auto answer = ParseDiscoveryAnswer(frame.data(), n);
+    if (!answer) continue;
+    if (!PassesDiscoveryFilter(answer->id)) {
+      NoteStranger(strangers, answer->id, ParseIp(from));
+      continue;
+    }
+    any |= Add(answer->id, ParseIp(from), answer->mode);
   }
   return any;
 }

@@ -124,6 +124,13 @@ class UdpDevSet {
   UdpDev dev[kCapacity];
   int32_t count = 0;
   int32_t sel = -1;
+  // Devices that answered a search but are no controllers of this model, which the set leaves
+  // out: kept only to tell a user who names one what it is. At most kCapacity, each once.
+  struct Stranger {
+    uint32_t id = 0;
+    uint32_t ip = 0;
+  };
+  std::vector<Stranger> strangers;
 
   // Broadcasts discovery up to 3 times until something is added or changed.
   void Search();

@@ -9,15 +9,11 @@
 namespace orvu {
 namespace {
 
-// The reason after "cannot read PATH"; none when the file was there but would not open or read.
+// The reason after "cannot read PATH": the system's words, but for a path that leads to no
+// file, where they would say "Invalid argument".
 std::string ReadFailureReason(const BackupReadError& e) {
-  switch (e.step) {
-    case BackupReadError::Step::kLookUp: return std::string(": ") + std::strerror(e.code().value());
-    case BackupReadError::Step::kNotAFile: return ": not a file";
-    case BackupReadError::Step::kTooLarge: return ": too large";
-    case BackupReadError::Step::kRead: break;
-  }
-  return "";
+  if (e.step == BackupReadError::Step::kNotAFile) return ": not a file";
+  return std::string(": ") + std::strerror(e.code().value());
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ std::optional<Side> Load(const std::string& operand, const CliRequest& request, 
   if (IsFile(operand)) {
     std::optional<Backup> backup = LoadBackup(operand, err, status);
     if (!backup) return std::nullopt;
-    const std::string description = operand + " (" + DevName(backup->controllerId) + ", taken " + backup->taken + ")";
+    // The stamp is the file's text, whatever it says.
+    const std::string description =
+        Printable(operand) + " (" + DevName(backup->controllerId) + ", taken " + Printable(backup->taken) + ")";
     return Side{std::move(*backup), description};
   }
   const std::optional<CliTarget> target = ParseTarget(operand);

@@ -47,9 +47,16 @@ std::vector<UdpDev*> FindTarget(UdpDevSet& set, const CliTarget& target) {
   return found;
 }
 
+std::optional<UdpDevSet::Stranger> FindStranger(const UdpDevSet& set, const CliTarget& target) {
+  for (const UdpDevSet::Stranger& other : set.strangers)
+    if (target.byAddress ? other.ip == target.ip : DevName(other.id) == target.text) return other;
+  return std::nullopt;
+}
+
 std::vector<UdpDev*> SearchForTarget(UdpDevSet& set, const CliTarget& target) {
   std::vector<UdpDev*> found;
-  for (int round = 0; round < kMaxSearchRounds && found.empty(); ++round) {
+  // A device that answered as no controller of this model will not become one by asking again.
+  for (int round = 0; round < kMaxSearchRounds && found.empty() && !FindStranger(set, target); ++round) {
     set.Search();
     found = FindTarget(set, target);
   }

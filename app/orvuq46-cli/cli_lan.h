@@ -2,6 +2,7 @@
 // in the steps the window takes when the installer clicks one.
 #pragma once
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ void SearchUntilStable(UdpDevSet& set);
 // The devices of the set that the target names (several when identities differ only in the
 // suffix bits, which the name does not show).
 std::vector<UdpDev*> FindTarget(UdpDevSet& set, const CliTarget& target);
+// The device the target names among those that answered but are no controllers of this model.
+std::optional<UdpDevSet::Stranger> FindStranger(const UdpDevSet& set, const CliTarget& target);
 // Searches until the target answers discovery or a few searches have passed.
 std::vector<UdpDev*> SearchForTarget(UdpDevSet& set, const CliTarget& target);
 

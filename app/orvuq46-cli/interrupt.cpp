@@ -2,8 +2,6 @@
 
 #include <signal.h>
 
-#include <initializer_list>
-
 namespace orvu {
 namespace {
 
@@ -27,13 +25,16 @@ void OnStopSignal(int signal) {
 }  // namespace
 
 void HandleStopSignals() {
+  constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
+  // One handler at a time: a second signal waits for the first one's handler to have counted it.
   sigemptyset(&action.sa_mask);
+  for (int signal : kStopSignals) sigaddset(&action.sa_mask, signal);
   // Restarted, so that a file being written is not cut short; a socket's wait returns early
   // (EINTR), which the endpoint treats as a wait to go on with.
   action.sa_flags = SA_RESTART;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(signal, &action, nullptr);
+  for (int signal : kStopSignals) sigaction(signal, &action, nullptr);
 }
 
 bool StopRequested() { return firstSignal != 0; }

@@ -315,6 +315,17 @@ TEST_F(CliBackup, DiffOfEqualAndDifferentConfigurations) {
 
   EXPECT_EQ(Run({"diff", file, dir.File("missing.json")}).status, 2);
   EXPECT_EQ(Run({"diff", file, "K46_04444"}).status, 2);
+
+  // The stamp is the file's text: whatever it holds reaches the terminal as one visible line,
+  // never as an escape sequence or a line of its own.
+  std::string text = ReadBytes(file);
+  const size_t taken = text.find("\"taken\": \"") + 10;
+  text.replace(taken, text.find('"', taken) - taken, "x\\u001b[2J\\r\\nB: forged\\u009b");
+  { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; }
+  const CliRun forged = Run({"diff", file, "K46_01201"});
+  EXPECT_EQ(forged.status, 1) << forged.err;
+  EXPECT_NE(forged.out.find("A: " + file + " (K46_01201, taken x\\x1B[2J\\x0D\\x0AB: forged\\u009B)\nB: K46_01201"),
+            std::string::npos) << forged.out;
 }
 
 // --all --dir: the directory is made when missing, one file per controller.

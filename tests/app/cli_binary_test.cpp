@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "comm/identity.h"
 #include "sim/scenario.h"
 #include "tests/app/cli_fixture.h"
@@ -108,6 +110,59 @@ TEST(CliProgram, AddressAsksAControllerDirectly) {
   EXPECT_FALSE(ReadBytes(dir.File("r.txt")).empty());
   EXPECT_EQ(RunProgram("discover --address 127.0.0" + lab).status, 10);
   EXPECT_EQ(RunProgram("discover --address").status, 10);
+}
+
+// A controller asked at ADDR:PORT (one behind a router forwarding another port) is talked to
+// there, not only found there.
+TEST(CliProgram, AddressWithAPortIsTalkedToAtThatPort) {
+  ManualClock clock;
+  SimUdpServer server(clock);
+  server.AddDevice(SmallInstallation(1201, "127.0.0.2", 2));
+  server.AddDevice(SmallInstallation(1202, "127.0.0.3", 2));
+  server.Start();
+  const std::string port = std::to_string(server.Port());
+  // No broadcast reaches them; the devices' port stays the product's.
+  const std::string lab = " --local 127.0.0.1:0 --broadcast-to 127.0.0.9";
+  const Result shown = RunProgram("show 127.0.0.2 --address 127.0.0.2:" + port + lab);
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out.rfind("Kontroler: K46_01201\n", 0), 0u) << shown.out;
+  TempDir dir;
+  const Result all = RunProgram("report --all --dir '" + dir.Path().string() + "' --address=127.0.0.2:" + port +
+                                " --address 127.0.0.3:" + port + lab);
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_NE(all.err.find("2 of 2 reports written"), std::string::npos) << all.err;
+  EXPECT_EQ(dir.Names().size(), 2u);
+}
+
+// Only a controller needs the port: files are compared, and a broken one refused, while another
+// program holds it.
+TEST(CliProgram, OnlyAControllerTakesThePort) {
+  ManualClock clock;
+  SimUdpServer server(clock);
+  server.AddDevice(SmallInstallation(1201, "127.0.0.2", 2));
+  server.Start();
+  TempDir dir;
+  const std::string lab = " --device-port " + std::to_string(server.Port()) + " --broadcast-to 127.0.0.2";
+  ASSERT_EQ(RunProgram("backup K46_01201 -o '" + dir.File("a.json") + "' --local 127.0.0.1:0" + lab).status, 0);
+  { std::ofstream(dir.File("broken.json")) << "{\"format\": "; }
+
+  const int holder = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(holder, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+  socklen_t len = sizeof local;
+  getsockname(holder, reinterpret_cast<sockaddr*>(&local), &len);
+  const std::string held = " --local 127.0.0.1:" + std::to_string(ntohs(local.sin_port)) + lab;
+  const std::string a = "'" + dir.File("a.json") + "'";
+  const Result same = RunProgram("diff " + a + " " + a + held);
+  const Result broken = RunProgram("restore --dry-run K46_01201 '" + dir.File("broken.json") + "'" + held);
+  const Result controller = RunProgram("show K46_01201" + held);
+  close(holder);
+  EXPECT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(broken.status, 13) << broken.err;
+  EXPECT_EQ(controller.status, 12) << controller.err;
 }
 
 }  // namespace

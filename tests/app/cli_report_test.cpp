@@ -1,3 +1,8 @@
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "app/orvuq46-cli/cli_text.h"
 #include "comm/identity.h"
 #include "comm/udpdev.h"
@@ -70,6 +75,33 @@ TEST_F(CliReport, UnwritablePlacesGiveStatus11) {
   EXPECT_EQ(all.status, 11);
   EXPECT_EQ(serwis->CountRequests('C'), 0u);
   EXPECT_TRUE(dir.Names().empty());
+}
+
+// A folder that takes no new file, prepared with writable files of some of the names written:
+// those are overwritten in place, as a single report's -o does. Run as a user the modes bind ("nobody"
+// when the tests run as root, whom no mode stops).
+TEST_F(CliReport, AllOverwritesTheWritableFilesOfAFolderThatTakesNoNewOne) {
+  const std::vector<std::string> names{"2024-05-07 K46_01201.txt", "2024-05-07 K46_01202.txt"};
+  for (const std::string& name : names) {
+    { std::ofstream(dir.File(name)) << "an older report\n"; }
+    chmod(dir.File(name).c_str(), 0666);
+  }
+  chmod(dir.Path().c_str(), 0555);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(250);
+    std::ostringstream out, err;
+    _exit(RunCli({"report", "--all", "--dir", dir.Path().string(), "--date", "2024-05-07"}, *endpoint, out, err));
+  }
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  chmod(dir.Path().c_str(), 0700);
+  ASSERT_TRUE(WIFEXITED(raw));
+  // The third controller's file is one the folder cannot take: told (11) before it is read.
+  EXPECT_EQ(WEXITSTATUS(raw), 11);
+  EXPECT_EQ(dir.Names(), names);
+  EXPECT_EQ(ReadBytes(dir.File(names[0])), Expected(*serwis, "K46_01201", ""));
+  EXPECT_EQ(ReadBytes(dir.File(names[1])), Expected(*instalacja, "K46_01202", ""));
 }
 
 // Identities that differ only in the suffix bits give one name to two controllers.

@@ -21,6 +21,11 @@ class CliShow : public CliFixture {
     SimDeviceConfig unplugged = SmallInstallation(1204, "127.0.0.5", 2);
     unplugged.silent = true;
     server.AddDevice(unplugged);
+    SimDeviceConfig terminal;  // answers the search, but is no controller of this model
+    terminal.id = MakeIdentity(101, 77);
+    terminal.ip = "127.0.0.6";
+    terminal.mode = 2;
+    server.AddDevice(terminal);
     Serve();
   }
 
@@ -99,6 +104,9 @@ TEST_F(CliShow, FailuresGiveTheirCodeAndErrorText) {
   UdpDev unplugged(MakeIdentity(346, 1204), 0, 0);
   unplugged.online = false;
   const std::string unpluggedText = Utf8(ErrText(UErr(unplugged, ErrCode::kNoAnswer, 0)));
+  const std::string kNoController =
+      "orvuq46-cli: T01_00077 (127.0.0.6) answered the search, but it is a device of type 101 (Terminal), not a "
+      "controller of type 346, the only kind this program reads\n";
   const struct {
     std::string target;
     int status;
@@ -108,6 +116,8 @@ TEST_F(CliShow, FailuresGiveTheirCodeAndErrorText) {
       {"K46_01203", 2, Utf8(ErrText(UErr(foreign, ErrCode::kForeignSession, 0)))},
       {"K46_01204", 1, unpluggedText},
       {"127.0.0.9", 1, "127.0.0.9" + unpluggedText.substr(9)},
+      {"T01_00077", 10, kNoController},
+      {"127.0.0.6", 10, kNoController},
   };
   for (const auto& row : rows) {
     const CliRun run = Run({"show", row.target});

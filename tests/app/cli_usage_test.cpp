@@ -83,6 +83,9 @@ TEST(CliUsage, ErrorsGiveStatus10AndTheHelpLine) {
       {{"diff", "a.json", "b.json", "K46_00125"}, "Try 'orvuq46-cli diff --help'.\n"},
       {{"diff", "a.json", "b.json", "--all"}, "Try 'orvuq46-cli diff --help'.\n"},
       {{"show", "K46_00125", "--dry-run"}, "Try 'orvuq46-cli show --help'.\n"},
+      {{"show", "K46_00125", "--onto-other-controller"}, "Try 'orvuq46-cli show --help'.\n"},
+      {{"report", "K46_00125", "-o", "f", "--date", "0001-01-01"}, "Try 'orvuq46-cli report --help'.\n"},
+      {{"report", "K46_00125", "-o", "f", "--date=999-01-01"}, "Try 'orvuq46-cli report --help'.\n"},
   };
   for (const auto& row : rows) {
     std::string words;
@@ -122,6 +125,8 @@ TEST(CliValues, LimitsOfTargetsDatesAndLocations) {
   EXPECT_FALSE(ParseReportDate("1900-02-29"));
   EXPECT_FALSE(ParseReportDate("2024-04-31"));
   EXPECT_FALSE(ParseReportDate("2024-00-10"));
+  EXPECT_FALSE(ParseReportDate("0999-12-31"));  // would read "999-12-31"
+  EXPECT_TRUE(ParseReportDate("1000-01-01"));
   EXPECT_EQ(FileDateText({2024, 1, 5}), "2024-01-05");
   EXPECT_EQ(LocationProblem(std::string(80, 'x')), "");
   std::string polish;

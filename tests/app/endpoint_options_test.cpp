@@ -23,16 +23,25 @@ TEST(EndpointOptions, AddressAsksDirectlyBesidesTheBroadcast) {
        {{"255.255.255.255", 40001}, {"10.9.0.7", 40001}}},
       {{"--address", "127.0.0.3", "discover", "--broadcast-to", "127.0.0.2"},
        {{"127.0.0.2", 45389}, {"127.0.0.3", 45389}}},
+      // Every option with a value takes it after "=" as well.
+      {{"--address=10.9.0.7:40000", "discover", "--broadcast-to=127.0.0.2", "--device-port=40001"},
+       {{"127.0.0.2", 40001}, {"10.9.0.7", 40000}}},
   };
   for (const auto& row : rows) {
     std::vector<std::string> args = row.args;
     EXPECT_EQ(TakeEndpointOptions(args).broadcastTo, row.expected) << row.args[0];
-    for (const std::string& word : args) EXPECT_NE(word, "--address");
+    for (const std::string& word : args) EXPECT_EQ(word.rfind("--address", 0), std::string::npos);
   }
+  // The local end alone may ask for any free port.
+  std::vector<std::string> local{"discover", "--local=127.0.0.1:0"};
+  EXPECT_EQ(TakeEndpointOptions(local).bindPort, 0);
   for (std::vector<std::string> bad : {std::vector<std::string>{"discover", "--address"},
                                        {"discover", "--address", "10.9.0"},
                                        {"discover", "--address", "K46_00125"},
-                                       {"discover", "--address", "10.9.0.7:70000"}})
+                                       {"discover", "--address", "10.9.0.7:70000"},
+                                       {"discover", "--address", "10.9.0.7:0"},
+                                       {"discover", "--broadcast-to=10.9.0.255:0"},
+                                       {"discover", "--address="}})
     EXPECT_THROW(TakeEndpointOptions(bad), UsageError) << bad.back();
 }
 

@@ -140,6 +140,14 @@ TEST(BackupFile, BrokenTextIsRefused) {
       {"", "", "not valid JSON: "},
       {"{\"format\": \"orvuq46-backup\xff\"}", "", "not valid JSON: line 1"},
       {std::string(2 << 20, ' '), "", "larger than any backup"},
+      // Nesting the parser would recurse into until the stack ends: refused unparsed, however
+      // small the file; brackets in strings do not count.
+      {"{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"b\":1}", "",
+       "nested deeper than any backup"},
+      {"{\"a\":" + std::string(9, '[') + std::string(9, ']') + "}", "", "nested deeper than any backup"},
+      {"{\"a\":" + std::string(7, '[') + std::string(7, ']') + "}", "/format", "missing"},
+      {"{\"a\":\"" + std::string(100, '[') + "\\\"\"}", "/format", "missing"},
+      {"{\"format\": [], \"version\": 1}", "/format", "expected"},
       {"{\"version\": 2267665e66937}", "", "not valid JSON: number overflow"},
   };
   for (const auto& row : rows) {

@@ -119,10 +119,6 @@ TEST(BackupFiles, AFileThatCannotBeReadSaysWhyByTheErrnoOfTheFailingCall) {
   folder.Put("k1201.json", BackupFileText(SampleBackup("")));
   fs::create_directory(folder.File("folder.json"));
   ASSERT_EQ(mkfifo(folder.File("pipe.json").c_str(), 0600), 0);
-  {
-    std::ofstream(folder.File("huge.json"));
-    fs::resize_file(folder.File("huge.json"), (16u << 20) + 1);  // sparse: costs no disk
-  }
   using Step = BackupReadError::Step;
   const struct {
     const char* name;
@@ -135,7 +131,6 @@ TEST(BackupFiles, AFileThatCannotBeReadSaysWhyByTheErrnoOfTheFailingCall) {
       {"k1201.json/k1201.json", ENOTDIR, Step::kLookUp, FailureCause::kFolderMissing},
       {"folder.json", EISDIR, Step::kNotAFile, FailureCause::kOther},
       {"pipe.json", EINVAL, Step::kNotAFile, FailureCause::kOther},  // refused, not waited on
-      {"huge.json", EFBIG, Step::kTooLarge, FailureCause::kOther},
   };
   for (const auto& row : rows) {
     const std::string path = folder.File(row.name);
@@ -164,19 +159,28 @@ TEST(BackupFiles, ARefusedFileIsABackupFileErrorWithItsPlace) {
   const struct {
     const char* what;
     std::string bytes;
+    off_t size;  // the file made this large (sparse: no disk spent), when not 0
     const char* pointer;
   } rows[] = {
-      {"empty", "", ""},
-      {"not a backup", "{}\n", "/format"},
-      {"a channel edited", text, "/passages/0/bindings/bolt/channel"},
+      {"empty", "", 0, ""},
+      {"not a backup", "{}\n", 0, "/format"},
+      {"a channel edited", text, 0, "/passages/0/bindings/bolt/channel"},
+      {"nested 100,000 deep", "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}", 0, ""},
+      // Beyond any backup, refused alike whatever the size (and a huge one never read).
+      {"2 MB", "{}", 2 << 20, ""},
+      {"100 MB", "{}", off_t{100} << 20, ""},
   };
   for (const auto& row : rows) {
     folder.Put("k1201.json", row.bytes);
+    if (row.size) fs::resize_file(folder.File("k1201.json"), static_cast<uintmax_t>(row.size));
     try {
       ReadBackupFile(folder.File("k1201.json"));
       ADD_FAILURE() << row.what << " was taken";
     } catch (const BackupFileError& e) {
       EXPECT_EQ(e.pointer, row.pointer) << row.what << ": " << e.what();
+      if (row.size) {
+        EXPECT_EQ(e.reason, "larger than any backup (" + std::to_string(row.size) + " bytes)");
+      }
     }
   }
 }

@@ -122,14 +122,42 @@ TEST(ReplacingFile, ReplacesTheTargetWholeAndLeavesNothingElse) {
          fs::create_symlink("archiwum.txt", f.File("raport.txt"));
        },
        {"archiwum.txt", "raport.txt"}},
+      {"link to a file not there yet: the link stays, its file is created",
+       [](const Folder& f) {
+         fs::create_directory(f.File("stare"));
+         fs::create_symlink("stare/archiwum.txt", f.File("raport.txt"));
+       },
+       {"raport.txt", "stare"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Folder folder;
     c.before(folder);
-    WriteFileReplacing(folder.File("raport.txt"), kReport);
+    const bool link = fs::is_symlink(folder.File("raport.txt"));
+    const std::vector<std::string> before = folder.Names();
+    ReplacingFile file;
+    file.Open(folder.File("raport.txt"));
+    // Nothing of the write exists until the bytes are ready: a program stopped here leaves
+    // the folder as it was.
+    EXPECT_EQ(folder.Names(), before);
+    file.Commit(kReport);
     EXPECT_EQ(ReadBytes(folder.File("raport.txt")), kReport);
     EXPECT_EQ(folder.Names(), c.names);
+    EXPECT_EQ(fs::is_symlink(folder.File("raport.txt")), link);
+  }
+}
+
+// The temporary name must fit where the target's name fits, up to the longest name allowed,
+// without splitting a character.
+TEST(ReplacingFile, TheLongestNamesAreWritten) {
+  std::string polish;
+  while (polish.size() + 2 <= 251) polish += "ż";  // 250 bytes, then ".txt" would exceed 255
+  for (const std::string& name : {std::string(255, 'r'), std::string(244, 'r') + ".txt", polish.substr(0, 250)}) {
+    SCOPED_TRACE(name.size());
+    Folder folder;
+    WriteFileReplacing(folder.File(name), kReport);
+    EXPECT_EQ(ReadBytes(folder.File(name)), kReport);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{name});
   }
 }
 
