@@ -17,11 +17,17 @@ QString RestoreChangesHeading(const QString& file, const QString& controller,
                               const QString& fromController) {
   QString heading;
   if (!fromController.isEmpty())
-    heading = QStringLiteral("Plik pochodzi z kontrolera %1; %2 zajmie jego miejsce (jego "
-                             "wyjścia, wejścia i czytniki zastąpią tamte).\n")
+    heading = QStringLiteral("Plik pochodzi z innego kontrolera: %1. Po zapisaniu własne "
+                             "wyjścia, wejścia i czytniki kontrolera %2 zastąpią w przejściach "
+                             "te kontrolera %1.\n")
                   .arg(fromController, controller);
   return heading + QStringLiteral("Zmiany w kontrolerze %2 według pliku „%1” (stare -> nowe):")
                        .arg(file, controller);
+}
+
+QString RestoreOntoOtherConfirmation(const QString& controller, const QString& fromController) {
+  return QStringLiteral("Przywróć na kontroler %2 kopię kontrolera %1 (%2 zastępuje %1)")
+      .arg(fromController, controller);
 }
 
 QString RestoreVerifiedText(const QString& controller) {

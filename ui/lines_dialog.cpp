@@ -1,5 +1,6 @@
 #include "ui/lines_dialog.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -11,7 +12,8 @@
 namespace orvu {
 
 LinesDialog::LinesDialog(QWidget* parent, const QString& title, const QString& heading,
-                         const QStringList& lines, const QString& action)
+                         const QStringList& lines, const QString& action,
+                         const QString& confirmation)
     : QDialog(parent) {
   setObjectName(QStringLiteral("LinesDlg"));
   setWindowTitle(title);
@@ -25,6 +27,12 @@ LinesDialog::LinesDialog(QWidget* parent, const QString& title, const QString& h
   lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
   lines_->setPlainText(lines.join(QLatin1Char('\n')));
   lines_->setVisible(!lines.isEmpty());
+
+  // Made before the buttons, so Tab reaches the box before the button it unlocks.
+  if (!action.isEmpty() && !confirmation.isEmpty()) {
+    confirmBox_ = new QCheckBox(confirmation, this);
+    confirmBox_->setObjectName(QStringLiteral("LinesConfirmBox"));
+  }
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -40,9 +48,20 @@ LinesDialog::LinesDialog(QWidget* parent, const QString& title, const QString& h
   connect(closeBtn_, &QPushButton::clicked, this, &QDialog::reject);
   buttons->addWidget(closeBtn_);
 
+  if (confirmBox_) {
+    // Not the default while unticked either: Enter pressed out of habit must not accept.
+    const auto offer = [this](bool ticked) {
+      actionBtn_->setEnabled(ticked);
+      actionBtn_->setDefault(ticked);
+    };
+    offer(false);
+    connect(confirmBox_, &QCheckBox::toggled, this, offer);
+  }
+
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(heading_);
   layout->addWidget(lines_, 1);
+  if (confirmBox_) layout->addWidget(confirmBox_);
   layout->addLayout(buttons);
   resize(lines.isEmpty() ? 420 : 640, lines.isEmpty() ? 120 : 360);
 }

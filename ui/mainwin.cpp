@@ -251,19 +251,23 @@ void TMainWin::ShowRestorePreview(const RestorePreview& preview) {
   QStringList lines;
   QString heading;
   QString action;
+  QString confirmation;
   if (!preview.problems.empty()) {
     heading = RestoreRefusedHeading(file, controller);
     for (const std::string& line : preview.problems) lines << QString::fromStdString(line);
   } else if (preview.changes.empty()) {
     heading = RestoreNothingHeading(file, controller);
   } else {
-    heading = RestoreChangesHeading(
-        file, controller,
-        preview.otherController ? QtText(DevName(preview.fileControllerId)) : QString());
+    const QString fromController =
+        preview.otherController ? QtText(DevName(preview.fileControllerId)) : QString();
+    heading = RestoreChangesHeading(file, controller, fromController);
     for (const std::string& line : preview.changes) lines << QString::fromStdString(line);
     action = QStringLiteral("Zapisz");
+    // A file of another controller may just be the wrong file, and writing it overwrites a
+    // working controller: only once the user confirms which one takes whose place.
+    if (preview.otherController) confirmation = RestoreOntoOtherConfirmation(controller, fromController);
   }
-  LinesDialog dialog(this, QStringLiteral("Przywróć z kopii"), heading, lines, action);
+  LinesDialog dialog(this, QStringLiteral("Przywróć z kopii"), heading, lines, action, confirmation);
   dialog.setObjectName(QStringLiteral("RestoreDlg"));
   if (dialog.exec() == QDialog::Accepted && !action.isEmpty()) comm_->Restore(preview);
 }

@@ -20,6 +20,7 @@
 #include "comm/posix_udp.h"
 #include "sim/udp_server.h"
 #include "tests/sim/tool_endpoint.h"
+#include "tests/ui/backup_as_taken_from.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/backup_texts.h"
 #include "ui/error_texts.h"
@@ -54,6 +55,8 @@ class EthMenuTest : public WindowTest {
   }
 
   QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+  static void AsTakenFrom(const QString& path, unsigned serial) { RewriteAsTakenFrom(path.toStdString(), serial); }
 
   QTemporaryDir dir;
   QString shownHeading, shownLines;
@@ -187,6 +190,78 @@ TEST_F(EthMenuTest, AVerifiedRestoreIsToldAndShown) {
   EXPECT_EQ(Cfg().outRefs[0][kSlotAlarm], alarm);
   EXPECT_EQ(ui->AlarmCb->itemData(0).toInt(), alarm == kNone ? kNone : alarm);
   EXPECT_FALSE(win->isWindowModified());
+}
+
+// A copy of another controller (the one K46_01201 replaced) is written only once the box naming
+// both is ticked: until then "Zapisz" is off and not the default, so neither Enter nor a click
+// on it nor closing writes anything.
+TEST_F(EthMenuTest, ACopyOfAnotherControllerIsWrittenOnlyOnceTheBoxIsTicked) {
+  StartDemo();
+  const int alarm = Cfg().outRefs[0][kSlotAlarm];
+  win->BackupDlg().SetNextAnswer(Path("old.json"));
+  ChooseInMenu(0, "BackupAct");
+  AsTakenFrom(Path("old.json"), 1209);
+  ASSERT_TRUE(Choose(ui->AlarmCb, Ref(0, 1)));
+  Click(ui->WrCfgBtn);
+  ASSERT_EQ(lan.Device(0).WrittenPassages().size(), 1u);
+  const std::vector<uint8_t> edited = lan.Device(0).Passages();
+
+  win->BackupDlg().SetNextAnswer(Path("old.json"));
+  QString confirmation;
+  WhenShown(QStringLiteral("RestoreDlg"), [&](QWidget& open) {
+    shownHeading = Named<QLabel>(open, "LinesHeading")->text();
+    shownLines = Named<QPlainTextEdit>(open, "LinesText")->toPlainText();
+    auto* box = Named<QCheckBox>(open, "LinesConfirmBox");
+    auto* save = Named<QPushButton>(open, "LinesActionBtn");
+    confirmation = box->text();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(save->isDefault());
+    QTest::keyClick(box, Qt::Key_Return);
+    Click(save);
+    EXPECT_TRUE(open.isVisible());
+    // Ticked, then unticked again: off again.
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_TRUE(save->isEnabled());
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_FALSE(save->isEnabled());
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(open.isVisible());
+    Click(Named<QPushButton>(open, "LinesCloseBtn"));
+  });
+  ChooseInMenu(0, "RestoreAct");
+  EXPECT_TRUE(shownHeading.startsWith(QStringLiteral("Plik pochodzi z innego kontrolera: K46_01209.")))
+      << shownHeading.toStdString();
+  EXPECT_TRUE(shownLines.contains(QStringLiteral("passage 1, alarm")));
+  EXPECT_EQ(confirmation,
+            RestoreOntoOtherConfirmation(QStringLiteral("K46_01201"), QStringLiteral("K46_01209")));
+  EXPECT_EQ(lan.Device(0).WrittenPassages().size(), 1u);
+  EXPECT_EQ(lan.Device(0).Passages(), edited);
+  EXPECT_TRUE(errors.empty());
+
+  win->BackupDlg().SetNextAnswer(Path("old.json"));
+  WhenShown(QStringLiteral("RestoreDlg"), [](QWidget& open) {
+    QTest::keyClick(Named<QCheckBox>(open, "LinesConfirmBox"), Qt::Key_Space);
+    Click(Named<QPushButton>(open, "LinesActionBtn"));
+  });
+  ChooseInMenu(0, "RestoreAct");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], RestoreVerifiedText(QStringLiteral("K46_01201")));
+  EXPECT_EQ(lan.Device(0).WrittenPassages().size(), 2u);
+  EXPECT_EQ(Cfg().outRefs[0][kSlotAlarm], alarm);
+  EXPECT_FALSE(win->isWindowModified());
+
+  // Nothing left to write, so nothing to confirm.
+  win->BackupDlg().SetNextAnswer(Path("old.json"));
+  WhenShown(QStringLiteral("RestoreDlg"), [this](QWidget& open) {
+    shownHeading = Named<QLabel>(open, "LinesHeading")->text();
+    EXPECT_EQ(open.findChild<QCheckBox*>(QStringLiteral("LinesConfirmBox")), nullptr);
+    EXPECT_EQ(open.findChild<QPushButton*>(QStringLiteral("LinesActionBtn")), nullptr);
+    Click(Named<QPushButton>(open, "LinesCloseBtn"));
+  });
+  ChooseInMenu(0, "RestoreAct");
+  EXPECT_TRUE(shownHeading.startsWith(QStringLiteral("Kontroler K46_01201 ma już"))) << shownHeading.toStdString();
+  EXPECT_EQ(lan.Device(0).WrittenPassages().size(), 2u);
 }
 
 // The simulated LAN loses every acknowledgement of the write: the outcome is told as unknown,
