@@ -6,10 +6,12 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "comm/endpoint.h"
 #include "comm/identity.h"
+#include "comm/trace_file.h"
 #include "comm/udpdev.h"
 #include "sim/scenario.h"
 #include "sim/udp_server.h"
@@ -24,6 +26,7 @@ constexpr const char* kUsage =
     "  --base IP          give the devices consecutive addresses from IP on\n"
     "  --idle SECONDS     end sessions after SECONDS without traffic (default 30)\n"
     "  --log FILE         one line per datagram received and sent\n"
+    "  --trace FILE       every datagram received and sent, as a pcap capture\n"
     "  --no-broadcast     do not listen on 0.0.0.0 for discovery broadcasts\n"
     "  --help             this text\n"
     "  --version          the program's version\n";
@@ -38,6 +41,7 @@ struct Options {
   std::string base;
   long idleSeconds = -1;
   std::string logFile;
+  std::string traceFile;
   bool broadcast = true;
 };
 
@@ -82,6 +86,8 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help) {
       if (!value(options.base)) return false;
     } else if (a == "--log") {
       if (!value(options.logFile)) return false;
+    } else if (a == "--trace") {
+      if (!value(options.traceFile) || options.traceFile.empty()) return false;
     } else if (a == "--builtin") {
       if (!value(options.builtin)) return false;
     } else if (!a.empty() && a[0] == '-') {
@@ -145,6 +151,23 @@ int main(int argc, char** argv) {
       log.open(options.logFile, std::ios::app);
       if (!log) throw std::runtime_error("cannot write the log " + options.logFile);
       config.log = [&log](std::string_view line) { log << line << '\n' << std::flush; };
+    }
+
+    // A trace that cannot be written is told and the devices are served all the same.
+    orvu::TraceFile trace([](const std::string& path, const std::error_code& error) {
+      std::cerr << "orvusim: the trace " << path << " stopped: " << error.message()
+                << "; it holds what came before\n";
+    });
+    if (!options.traceFile.empty()) {
+      try {
+        trace.Start(options.traceFile);
+        config.record = [&trace](const orvu::DatagramEnds& ends, const uint8_t* data, size_t len) {
+          trace.Record(ends, data, len);
+        };
+      } catch (const std::system_error& e) {
+        std::cerr << "orvusim: cannot write the trace " << options.traceFile << ": "
+                  << e.code().message() << "; serving without it\n";
+      }
     }
 
     orvu::RealClock clock;

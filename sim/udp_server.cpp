@@ -42,6 +42,8 @@ sockaddr_in Address(const std::string& ip, uint16_t port) {
   return addr;
 }
 
+uint32_t HostAddress(const sockaddr_in& addr) { return ntohl(addr.sin_addr.s_addr); }
+
 std::string AddressText(const sockaddr_in& addr) {
   char text[INET_ADDRSTRLEN] = {};
   inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text);
@@ -212,11 +214,18 @@ void SimUdpServer::Serve() {
     config_.log(WallClockText() + " " + dir + " " + from + " -> " + to + " " +
                 FrameText(data, len));
   };
+  auto record = [&](uint32_t fromIp, uint16_t fromPort, uint32_t toIp, uint16_t toPort,
+                    const uint8_t* data, size_t len) {
+    if (config_.record) config_.record(DatagramEnds{fromIp, fromPort, toIp, toPort}, data, len);
+  };
   auto sendFrom = [&](size_t device, const sockaddr_in& to, const std::vector<uint8_t>& bytes) {
     const std::string self = devices_[device]->Ip() + ":" + std::to_string(port_);
     ssize_t sent = sendto(sockets_[device], bytes.data(), bytes.size(), 0,
                           reinterpret_cast<const sockaddr*>(&to), sizeof to);
     log(sent < 0 ? "send-failed" : "send", self, AddressText(to), bytes.data(), bytes.size());
+    if (sent >= 0)
+      record(HostAddress(Address(devices_[device]->Ip(), 0)), port_, HostAddress(to),
+             ntohs(to.sin_port), bytes.data(), bytes.size());
   };
   auto answer = [&](size_t device, const sockaddr_in& to, const uint8_t* data, size_t len) {
     for (SimOutgoing& out : devices_[device]->Handle(data, len)) {
@@ -259,11 +268,14 @@ void SimUdpServer::Serve() {
         if (i < sockets_.size()) {
           log("recv", AddressText(from), devices_[i]->Ip() + ":" + std::to_string(port_),
               buffer.data(), len);
+          record(HostAddress(from), ntohs(from.sin_port), HostAddress(Address(devices_[i]->Ip(), 0)),
+                 port_, buffer.data(), len);
           answer(i, from, buffer.data(), len);
         } else {
           // The wildcard socket: discovery goes to every device, anything else was meant for
           // an address no device has.
           log("recv", AddressText(from), "*:" + std::to_string(port_), buffer.data(), len);
+          record(HostAddress(from), ntohs(from.sin_port), 0xFFFFFFFF, port_, buffer.data(), len);
           if (!IsDiscovery(buffer.data(), len)) continue;
           for (size_t d = 0; d < devices_.size(); ++d) answer(d, from, buffer.data(), len);
         }

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "comm/pcap_writer.h"
 #include "sim/clock.h"
 #include "sim/device.h"
 #include "sim/device_config.h"
@@ -33,6 +34,9 @@ struct SimServerConfig {
   bool listenBroadcast = false;
   // One line per datagram received and sent; called on the server thread.
   std::function<void(std::string_view line)> log;
+  // Every datagram received and sent, with both ends (a discovery heard on 0.0.0.0 as sent
+  // to 255.255.255.255); called on the server thread, at the same moments as log.
+  std::function<void(const DatagramEnds& ends, const uint8_t* data, size_t len)> record;
 };
 
 class SimUdpServer {

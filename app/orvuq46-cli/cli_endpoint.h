@@ -24,6 +24,8 @@ class CliEndpoint : public Endpoint {
   std::vector<BroadcastTarget> BroadcastTargets() const override;
   uint16_t DevicePort() const override { return config_.devicePort; }
   bool Stopping() const override;
+  // The port bound, once the socket is open; before, the port it will be asked to bind.
+  uint16_t LocalPort() const { return socket_ ? socket_->LocalPort() : config_.bindPort; }
 
  private:
   PosixUdpEndpoint& Open();

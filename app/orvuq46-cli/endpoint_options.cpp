@@ -11,6 +11,11 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& message) { throw UsageError(message, CliCommand::kNone); }
 
+// Values of the command's own options are not ours to look at (a location may say anything).
+bool TakesCommandValue(const std::string& word) {
+  return word == "-o" || word == "--output" || word == "--dir" || word == "--location" || word == "--date";
+}
+
 // "ADDR" or "ADDR:PORT".
 std::pair<std::string, std::optional<uint16_t>> AddressAndPort(const std::string& option,
                                                                const std::string& text) {
@@ -36,8 +41,7 @@ UdpConfig TakeEndpointOptions(std::vector<std::string>& args) {
   std::vector<std::string> rest;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
-    // Values of the command's own options are not ours to look at (a location may say anything).
-    if (word == "-o" || word == "--output" || word == "--dir" || word == "--location" || word == "--date") {
+    if (TakesCommandValue(word)) {
       rest.push_back(word);
       if (i + 1 < args.size()) rest.push_back(args[++i]);
       continue;
@@ -78,6 +82,29 @@ UdpConfig TakeEndpointOptions(std::vector<std::string>& args) {
   // A controller behind a router hears no broadcast: the same request reaches it by unicast.
   for (const auto& [ip, port] : askDirectly) config.broadcastTo.emplace_back(ip, port.value_or(config.devicePort));
   return config;
+}
+
+std::optional<std::string> TakeTraceOption(std::vector<std::string>& args) {
+  std::optional<std::string> trace;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (TakesCommandValue(word)) {
+      rest.push_back(word);
+      if (i + 1 < args.size()) rest.push_back(args[++i]);
+      continue;
+    }
+    if (word != "--trace" && word.rfind("--trace=", 0) != 0) {
+      rest.push_back(word);
+      continue;
+    }
+    if (word == "--trace" && i + 1 >= args.size()) Fail("--trace needs a file");
+    if (trace) Fail("--trace is given once");
+    trace = word == "--trace" ? args[++i] : word.substr(8);
+    if (trace->empty()) Fail("--trace needs a file");
+  }
+  args = rest;
+  return trace;
 }
 
 std::string CommFailureLine(const std::exception& error, uint16_t bindPort) {

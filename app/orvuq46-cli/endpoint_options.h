@@ -2,6 +2,7 @@
 // 255.255.255.255 and every interface's broadcast address, and to the controllers named with
 // --address), or, with the lab options, one that reaches a simulator.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ namespace orvu {
 // and returns the endpoint they describe: every search also asks each --address directly.
 // Throws UsageError for a malformed value.
 UdpConfig TakeEndpointOptions(std::vector<std::string>& args);
+
+// Removes --trace FILE (or --trace=FILE) from args and returns FILE: where every datagram of
+// the run is recorded. Throws UsageError when it lacks its file or comes twice.
+std::optional<std::string> TakeTraceOption(std::vector<std::string>& args);
 
 // The one line shown when the endpoint's port is bound by another program.
 std::string PortTakenLine(uint16_t port);
