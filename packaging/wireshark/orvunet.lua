@@ -514,9 +514,8 @@ end
 
 function orvunet.dissector(tvb, pinfo, tree)
   local len = tvb:len()
-  if len == 0 then return 0 end
   pinfo.cols.protocol = "orvunet"
-  local root = tree:add(orvunet, tvb(0, len))
+  local root = tree:add(orvunet, tvb())
   local info
   if len < 4 or tvb:raw(0, 3) ~= "MMD" then
     malformed(root, "no \"MMD\" tag: not a frame of the protocol")

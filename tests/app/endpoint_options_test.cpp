@@ -45,5 +45,29 @@ TEST(EndpointOptions, AddressAsksDirectlyBesidesTheBroadcast) {
     EXPECT_THROW(TakeEndpointOptions(bad), UsageError) << bad.back();
 }
 
+// --trace FILE anywhere, once; a command's own value that happens to read "--trace" is left
+// to the command.
+TEST(EndpointOptions, TraceTakesItsFileOnce) {
+  const struct {
+    std::vector<std::string> args;
+    std::optional<std::string> trace;
+    std::vector<std::string> rest;
+  } rows[] = {
+      {{"discover"}, std::nullopt, {"discover"}},
+      {{"--trace", "site.pcap", "report", "--all", "--dir", "raporty"}, "site.pcap", {"report", "--all", "--dir", "raporty"}},
+      {{"show", "K46_00125", "--trace=a b.pcap"}, "a b.pcap", {"show", "K46_00125"}},
+      {{"report", "K46_00125", "-o", "--trace"}, std::nullopt, {"report", "K46_00125", "-o", "--trace"}},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> args = row.args;
+    EXPECT_EQ(TakeTraceOption(args), row.trace) << row.args.back();
+    EXPECT_EQ(args, row.rest);
+  }
+  for (std::vector<std::string> bad : {std::vector<std::string>{"discover", "--trace"},
+                                       {"discover", "--trace="},
+                                       {"--trace", "a.pcap", "discover", "--trace=b.pcap"}})
+    EXPECT_THROW(TakeTraceOption(bad), UsageError) << bad.back();
+}
+
 }  // namespace
 }  // namespace orvu
