@@ -14,6 +14,7 @@ packages=(
   qt6-translations-l10n               # Qt's own texts in Polish (qtbase_pl)
   xvfb xauth x11-apps
   iproute2                            # test-only: network namespaces of the discovery test
+  tshark                              # test-only: frame traces read with the orvunet dissector
   dpkg-dev help2man librsvg2-bin      # the package: shlibs, manual pages, icon bitmaps
   lintian desktop-file-utils appstream  # the package's checks
 )

@@ -24,7 +24,8 @@ expected=(/usr/bin/orvuq46 /usr/bin/orvuq46-demo /usr/bin/orvuq46-cli /usr/bin/o
   /usr/share/applications/orvuq46.desktop /usr/share/applications/orvuq46-demo.desktop
   /usr/share/metainfo/pl.orvunet.orvuq46.metainfo.xml
   /usr/share/icons/hicolor/scalable/apps/orvuq46.svg
-  /usr/share/doc/orvuq46/copyright /usr/share/doc/orvuq46/changelog.gz)
+  /usr/share/doc/orvuq46/copyright /usr/share/doc/orvuq46/changelog.gz
+  /usr/lib/x86_64-linux-gnu/wireshark/plugins/orvunet.lua)
 for size in 16 24 32 48 64 128 256; do
   expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/orvuq46.png")
 done
@@ -96,6 +97,15 @@ port=$(sed -n 's/.* on 127\.0\.0\.2:\([0-9]*\)$/\1/p' "$log" | head -1)
 found=$(/usr/bin/orvuq46-cli --local 127.0.0.1:0 --device-port "$port" --broadcast-to 127.0.0.2 discover) \
   || fail "orvuq46-cli discover failed"
 [ "$found" = " K46_01201,  127.0.0.2,  Serwis" ] || fail "orvuq46-cli discover printed '$found'"
+# A trace of that discovery, read by tshark with the installed dissector (no option loads it).
+trace=$(mktemp --suffix=.pcap)
+/usr/bin/orvuq46-cli --trace "$trace" --local 127.0.0.1:0 --device-port "$port" --broadcast-to 127.0.0.2 discover \
+  >/dev/null || fail "orvuq46-cli --trace discover failed"
+if command -v tshark >/dev/null; then
+  kinds=$(tshark -r "$trace" -d "udp.port==$port,orvunet" -T fields -e orvunet.kind 2>/dev/null | sort -u | tr '\n' ' ')
+  [ "$kinds" = "discovery " ] || fail "tshark read the trace's frames as '$kinds', not as discovery"
+fi
+rm -f "$trace"
 kill -TERM "$sim"
 wait "$sim" || fail "orvusim did not stop cleanly on SIGTERM"
 sim=""
