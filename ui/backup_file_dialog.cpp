@@ -14,14 +14,16 @@ std::optional<QString> BackupFileDialog::Run(QWidget* parent, Purpose purpose,
     armed_ = false;
     return std::exchange(next_, std::nullopt);
   }
+  const bool trace = purpose == Purpose::kTrace;
   QFileDialog dialog(parent);
-  dialog.setObjectName(QStringLiteral("BackupFileDlg"));
-  dialog.setNameFilter(QStringLiteral("Kopia ustawień kontrolera (*.json)"));
+  dialog.setObjectName(trace ? QStringLiteral("TraceFileDlg") : QStringLiteral("BackupFileDlg"));
+  dialog.setNameFilter(trace ? QStringLiteral("Ślad komunikacji (*.pcap)")
+                             : QStringLiteral("Kopia ustawień kontrolera (*.json)"));
   dialog.setDirectory(QDir::currentPath());
-  if (purpose == Purpose::kSave) {
+  if (purpose != Purpose::kOpen) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("json"));
+    dialog.setDefaultSuffix(trace ? QStringLiteral("pcap") : QStringLiteral("json"));
     dialog.selectFile(presetName);
   } else {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

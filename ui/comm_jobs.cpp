@@ -8,7 +8,13 @@ namespace orvu {
 
 CommState::Registration::~Registration() { SetEndpoint(nullptr); }
 
-CommState::CommState(EndpointFactory make) : makeEndpoint(std::move(make)) { Clear(cfg); }
+CommState::CommState(EndpointFactory make)
+    : trace([this](const std::string& path, const std::error_code& error) {
+        traceFailure = TraceFailure{path, true, FileFailureCause(error.value()), error.message()};
+      }),
+      makeEndpoint(std::move(make)) {
+  Clear(cfg);
+}
 
 LanOutcome SearchJob(CommState& state, FailureOrigin origin) {
   JobRun run(state);
@@ -46,6 +52,12 @@ WriteOutcome WriteJob(CommState& state, const CtrlConfig& cfg, uint32_t controll
   WriteOutcome outcome{run.Finish(), std::nullopt};
   if (acknowledged) outcome.acknowledged = cfg;
   return outcome;
+}
+
+LanOutcome TraceJob(CommState& state, const std::optional<std::string>& path) {
+  JobRun run(state);
+  run.Trace(path);
+  return run.Finish();
 }
 
 PageOutcome WwwJob(CommState& state) {

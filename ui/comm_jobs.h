@@ -4,11 +4,13 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "comm/endpoint.h"
+#include "comm/trace_file.h"
 #include "comm/udpdev.h"
 #include "model/ctrlcfg.h"
 #include "ui/comm_outcome.h"
@@ -31,6 +33,11 @@ struct CommState {
   struct Registration {
     ~Registration();
   } registration;
+  // The frame trace: every endpoint the worker opens records into it while it runs. Outlives
+  // the endpoint and the device records, so that the sessions closed last are recorded too;
+  // a record that cannot be written leaves its failure here, for the job's outcome to tell.
+  std::optional<TraceFailure> traceFailure;
+  TraceFile trace;
   EndpointFactory makeEndpoint;
   std::unique_ptr<Endpoint> udp;
   UdpDevSet devSet;
@@ -78,6 +85,9 @@ PreviewOutcome PreviewRestoreJob(CommState& state, uint32_t controllerId, const 
 RestoreOutcome RestoreJob(CommState& state, const RestorePreview& preview);
 // "Porównaj z kopią…": the file at path against the controller as read now.
 CompareOutcome CompareJob(CommState& state, uint32_t controllerId, const std::string& path);
+// "Zapisuj ślad komunikacji…": the frame trace started into the file at path (UTF-8), or
+// stopped without one.
+LanOutcome TraceJob(CommState& state, const std::optional<std::string>& path);
 // "Adresy kontrolerów za routerem…": the addresses every search also asks, then a search.
 LanOutcome AskDirectlyJob(CommState& state, std::vector<std::pair<std::string, uint16_t>> targets);
 

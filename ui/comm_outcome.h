@@ -64,9 +64,18 @@ struct RestoreUnverified {
   std::vector<std::string> held;          // difference lines, UTF-8
 };
 
+// A frame trace that could not be created, or that stopped when a record could not be
+// written (the communication went on).
+struct TraceFailure {
+  std::string path;  // UTF-8
+  bool started = false;  // it ran until then
+  FailureCause cause = FailureCause::kOther;
+  std::string text;  // the system's words (UTF-8)
+};
+
 struct Failure {
   FailureOrigin origin = FailureOrigin::kAction;
-  std::variant<DeviceError, StaleChoice, SystemFailure, FileFailure, RestoreUnverified> what;
+  std::variant<DeviceError, StaleChoice, SystemFailure, FileFailure, RestoreUnverified, TraceFailure> what;
 };
 
 // --- The Ethernet list ---
@@ -115,6 +124,7 @@ struct LanOutcome {
   std::vector<Failure> failures;  // in the order they happened
   bool endpointOpen = false;      // the endpoint exists: no port is held against it now
   bool searched = false;          // a search went out: the network was there
+  bool tracing = false;           // the frame trace runs
 };
 
 // A poll tick's (also "Usuń nieaktywne"'s, which runs one): when it reached its last step,

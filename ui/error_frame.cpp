@@ -96,6 +96,9 @@ void ErrorFrame::Show(const Failure& failure) {
         else if constexpr (std::is_same_v<What, FileFailure>)
           Show(BackupFileFailureText(QString::fromStdString(what.path), what.step, what.cause,
                                      QString::fromStdString(what.text)));
+        else if constexpr (std::is_same_v<What, TraceFailure>)
+          Show(TraceFailureText(QString::fromStdString(what.path), what.started, what.cause,
+                                QString::fromStdString(what.text)));
         else
           Show(UnverifiedText(what));
       },

@@ -37,6 +37,15 @@ const QString kWriteElsewhere = QStringLiteral(
     "Wybierz inny folder albo inną nazwę pliku i zapisz kopię jeszcze raz.");
 const QString kWriteElsewhereDisk = QStringLiteral("Zapisz kopię na innym dysku albo zwolnij miejsce.");
 
+const QString kTraceNotStarted =
+    QStringLiteral("Nie udało się utworzyć pliku śladu komunikacji:\n„%1”");
+const QString kTraceStopped = QStringLiteral(
+    "Zapis śladu komunikacji w pliku:\n„%1”\nzostał przerwany. Plik zawiera ślad do tej chwili; "
+    "komunikacja z urządzeniami trwa dalej.");
+const QString kTraceElsewhere = QStringLiteral(
+    "Wybierz „Zapisuj ślad komunikacji…” jeszcze raz i wskaż inny folder, inną nazwę pliku "
+    "albo inny dysk.");
+
 const QString kRestoreNotAcknowledged =
     QStringLiteral("Kontroler %1 nie potwierdził zapisu przejść - jego wynik jest nieznany.");
 const QString kRestoreHoldsFile = QStringLiteral(
@@ -177,6 +186,12 @@ QString BackupFileFailureText(const QString& path, FileFailure::Step step, Failu
          QLatin1Char('\n') + whatToDo + QStringLiteral("\n\n") + DetailsLine(systemWords);
 }
 
+QString TraceFailureText(const QString& path, bool started, FailureCause cause, const QString& systemWords) {
+  return (started ? kTraceStopped : kTraceNotStarted).arg(path) + QStringLiteral("\n\n") +
+         FileWords(cause).happened + QLatin1Char('\n') + kTraceElsewhere + QStringLiteral("\n\n") +
+         DetailsLine(systemWords);
+}
+
 QString RestoreUnverifiedText(const QString& controller, const QString* writeError,
                               RestoreUnverified::ReadBack readBack, const QString* readError,
                               const QStringList& held) {
@@ -203,7 +218,8 @@ std::vector<QString> AllErrorTexts() {
                                 kRestoreChanged, kBackupNotRead, kBackupRefused, kBackupNotWritten,
                                 kReadMissing, kReadForbidden, kReadOther, kReadAgain, kWriteElsewhere,
                                 kWriteElsewhereDisk, kRestoreNotAcknowledged, kRestoreHoldsFile,
-                                kRestoreHoldsOther, kRestoreUnknown, kNotAnAddress, kBadPort};
+                                kRestoreHoldsOther, kRestoreUnknown, kNotAnAddress, kBadPort,
+                                kTraceNotStarted, kTraceStopped, kTraceElsewhere};
   for (const CauseWords& words : Words()) {
     texts.push_back(words.happened);
     texts.push_back(words.whatToDo);

@@ -52,6 +52,10 @@ QString RestoreChangedText();
 QString BackupFileFailureText(const QString& path, FileFailure::Step step, FailureCause cause,
                               const QString& systemWords);
 
+// A frame trace whose file could not be created, or that stopped (started) when a record
+// could not be written.
+QString TraceFailureText(const QString& path, bool started, FailureCause cause, const QString& systemWords);
+
 // A restore written but not verified, as its read-back showed it; the error texts (ErrText)
 // end in a new line.
 QString RestoreUnverifiedText(const QString& controller, const QString* writeError,

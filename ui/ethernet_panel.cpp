@@ -106,12 +106,16 @@ void EthernetPanel::OpenMenu(int row, QPoint global) {
   QAction* compare = item("CompareAct", QStringLiteral("Porównaj z kopią…"), readable);
   menu.addSeparator();
   QAction* addresses = item("AddressesAct", QStringLiteral("Adresy kontrolerów za routerem…"), true);
+  QAction* trace = item("TraceAct", QStringLiteral("Zapisuj ślad komunikacji…"), true);
+  trace->setCheckable(true);
+  trace->setChecked(tracing_);
   QAction* chosen = menu.exec(global);
   // Told after the menu has closed, so the dialogs that follow stand on the window.
   if (chosen == backup) emit backupAsked(row);
   else if (chosen == restore) emit restoreAsked(row);
   else if (chosen == compare) emit compareAsked(row);
   else if (chosen == addresses) emit addressesAsked();
+  else if (chosen == trace) emit traceAsked();
 }
 
 void EthernetPanel::ShowBusy(bool searching, bool pageAvailable) {

@@ -30,6 +30,8 @@ class EthernetPanel : public QGroupBox {
   // What the lines stand for: the menu offers a controller's configuration only on the lines of
   // controllers that answered and let it be read.
   void ShowDevices(const DevSetView& devices);
+  // The frame trace runs: its menu item carries a check mark.
+  void ShowTracing(bool tracing) { tracing_ = tracing; }
 
  signals:
   void chosen(int row);  // a click on a line (the current one too, which reads it again)
@@ -41,6 +43,7 @@ class EthernetPanel : public QGroupBox {
   void restoreAsked(int row);
   void compareAsked(int row);
   void addressesAsked();
+  void traceAsked();  // "Zapisuj ślad komunikacji…": started, or stopped while it runs
 
  private:
   void ChooseSelected();
@@ -55,6 +58,7 @@ class EthernetPanel : public QGroupBox {
   QPushButton* SearchEthBtn;
   int chosenRow_ = -1;  // the line the user chose last
   std::vector<bool> readable_;  // by row: a controller whose configuration can be read
+  bool tracing_ = false;
 };
 
 }  // namespace orvu

@@ -8,12 +8,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "comm/identity.h"
 #include "commands/choose_controller.h"
 #include "commands/commands.h"
 #include "ui/comm_jobs.h"
+#include "ui/traced_window_endpoint.h"
 
 namespace orvu {
 
@@ -53,6 +56,8 @@ class JobRun {
       case Change::kReplaced: r_.cfg = ConfigReplaced{s_.cfg, firstPassage_}; break;
     }
     r_.endpointOpen = s_.udp != nullptr;
+    if (s_.traceFailure) Add(FailureOrigin::kAction, *std::exchange(s_.traceFailure, std::nullopt));
+    r_.tracing = s_.trace.Running();
     return std::move(r_);
   }
 
@@ -187,6 +192,19 @@ class JobRun {
   std::optional<Comparison> Compare(uint32_t id, const std::string& path);
   void AskDirectly(std::vector<std::pair<std::string, uint16_t>> targets);
 
+  // Starts the frame trace into path, or stops it; a file that cannot be created is told.
+  void Trace(const std::optional<std::string>& path) {
+    if (!path) {
+      s_.trace.Stop();
+      return;
+    }
+    try {
+      s_.trace.Start(*path);
+    } catch (const std::system_error& e) {
+      Add(FailureOrigin::kAction, TraceFailure{*path, false, FileFailureCause(e.code().value()), e.code().message()});
+    }
+  }
+
   std::string Www() {
     std::string url;
     if (s_.devSet.count == 0) return url;
@@ -238,7 +256,7 @@ class JobRun {
 
   void EnsureEndpoint() {
     if (s_.udp) return;
-    s_.udp = s_.makeEndpoint();
+    s_.udp = Traced(s_.makeEndpoint(), s_.trace);
     s_.udp->SetAskedDirectly(s_.askedDirectly);
     SetEndpoint(s_.udp.get());
   }

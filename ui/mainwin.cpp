@@ -65,6 +65,7 @@ TMainWin::TMainWin(EndpointFactory makeEndpoint, CommMode commMode, QWidget* par
   connect(ethernet_, &EthernetPanel::restoreAsked, this, &TMainWin::RestoreAsked);
   connect(ethernet_, &EthernetPanel::compareAsked, this, &TMainWin::CompareAsked);
   connect(ethernet_, &EthernetPanel::addressesAsked, this, &TMainWin::AddressesAsked);
+  connect(ethernet_, &EthernetPanel::traceAsked, this, &TMainWin::TraceAsked);
   connect(devicePanel_, &DevicePanel::deleteLostAsked, this, &TMainWin::DelLostBtnClick);
   connect(devicePanel_, &DevicePanel::replaceAsked, this, &TMainWin::ReplaceBtnClick);
   connect(devicePanel_, &DevicePanel::helpAsked, this, [this] { ShowHelp(1); });
@@ -298,6 +299,16 @@ void TMainWin::AddressesAsked() {
   comm_->AskDirectly(AddressTargets(dialog.Lines()));
 }
 
+void TMainWin::TraceAsked() {
+  if (comm_->Tracing()) {
+    comm_->Trace(std::nullopt);
+    return;
+  }
+  const std::optional<QString> path =
+      backupDlg_.Run(this, BackupFileDialog::Purpose::kTrace, QStringLiteral("orvuq46.pcap"));
+  if (path) comm_->Trace(FilePath(*path));
+}
+
 OperatingMode TMainWin::CurrentMode() const {
   const DevView* current = comm_->Devices().Current();
   return current ? ModeOf(current->mode) : OperatingMode::kBlokada;
@@ -308,6 +319,7 @@ void TMainWin::ShowLan(const LanOutcome& lan) {
   ethernet_->ShowChanges(lan.list, choicePending);
   const DevSetView& devices = comm_->Devices();
   ethernet_->ShowDevices(devices);
+  ethernet_->ShowTracing(comm_->Tracing());
   // The list shows the current device, unless the user has already chosen another.
   if (!choicePending && devices.Current()) ethernet_->ShowCurrent(devices.sel);
 

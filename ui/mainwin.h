@@ -92,6 +92,8 @@ class TMainWin : public QWidget {
   void RestoreAsked(int row);
   void CompareAsked(int row);
   void AddressesAsked();
+  // Stops the frame trace, or asks for its file and starts it.
+  void TraceAsked();
   void ShowRestorePreview(const orvu::RestorePreview& preview);
   void ShowComparison(const orvu::Comparison& comparison);
   // The identity of the device of line row, when it has one.

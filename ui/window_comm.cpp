@@ -46,6 +46,7 @@ void WindowComm::Start(Job job, std::function<Outcome(CommState&)> run) {
 template <class Between>
 void WindowComm::Tell(const LanOutcome& lan, Between between) {
   devices_ = lan.devices;
+  tracing_ = lan.tracing;
   emit lanChanged(lan);
   between();
   for (const Failure& failure : lan.failures) emit failed(failure);
@@ -92,7 +93,8 @@ CommBusy WindowComm::Busy() const {
   busy.rereading = Pending(Job::kSelect) || Pending(Job::kReread);
   busy.writing = Pending(Job::kWrite);
   for (int job = 0; job < static_cast<int>(Job::kCount); ++job)
-    busy.userWork |= job != static_cast<int>(Job::kTick) && Pending(static_cast<Job>(job));
+    busy.userWork |= job != static_cast<int>(Job::kTick) && job != static_cast<int>(Job::kTrace) &&
+                     Pending(static_cast<Job>(job));
   return busy;
 }
 
@@ -170,6 +172,10 @@ void WindowComm::AskDirectly(std::vector<std::pair<std::string, uint16_t>> targe
   Start<LanOutcome>(Job::kSearch, [targets = std::move(targets)](CommState& state) mutable {
     return AskDirectlyJob(state, std::move(targets));
   });
+}
+
+void WindowComm::Trace(std::optional<std::string> path) {
+  Start<LanOutcome>(Job::kTrace, [path = std::move(path)](CommState& state) { return TraceJob(state, path); });
 }
 
 void WindowComm::OpenPage() {

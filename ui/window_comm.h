@@ -56,8 +56,12 @@ class WindowComm : public QObject {
   void Restore(RestorePreview preview);
   void Compare(uint32_t controllerId, std::string path);
   void AskDirectly(std::vector<std::pair<std::string, uint16_t>> targets);
+  // "Zapisuj ślad komunikacji…": the frame trace into path (UTF-8), or stopped (nullopt).
+  void Trace(std::optional<std::string> path);
 
   const DevSetView& Devices() const { return devices_; }
+  // The frame trace runs, as the last outcome told.
+  bool Tracing() const { return tracing_; }
   CommBusy Busy() const;
   bool AnyPending() const;  // any job at all, ticks included
   bool ChoicePending() const;  // the user chose a line the worker has not read yet
@@ -80,7 +84,8 @@ class WindowComm : public QObject {
 
  private:
   // kFile: a menu's job that reads a controller for a file, the window's model untouched.
-  enum class Job { kTick, kSearch, kSelect, kReread, kWrite, kWww, kFile, kCount };
+  // kTrace: the frame trace switched, which nobody waits for.
+  enum class Job { kTick, kSearch, kSelect, kReread, kWrite, kWww, kFile, kTrace, kCount };
   template <class Outcome>
   void Start(Job job, std::function<Outcome(CommState&)> run);
   template <class Between>
@@ -98,6 +103,7 @@ class WindowComm : public QObject {
   CommWorker* worker_;
   int pending_[static_cast<int>(Job::kCount)] = {};  // jobs started, outcome not applied
   DevSetView devices_;
+  bool tracing_ = false;
 };
 
 }  // namespace orvu

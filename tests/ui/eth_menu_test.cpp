@@ -14,16 +14,24 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
 #include <string>
 
 #include "comm/identity.h"
 #include "comm/posix_udp.h"
+#include "comm/frames.h"
+#include "comm/le.h"
 #include "sim/udp_server.h"
+#include "tests/comm/pcap_read.h"
 #include "tests/sim/tool_endpoint.h"
 #include "tests/ui/backup_as_taken_from.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/backup_texts.h"
 #include "ui/error_texts.h"
+#include "ui/qtext.h"
 #include "ui/router_addresses.h"
 
 namespace orvu::test {
@@ -68,18 +76,20 @@ TEST_F(EthMenuTest, ItemsInOrderAndOnlyAReadableControllerOffersItsConfiguration
   EXPECT_EQ(menuItems, (std::vector<QString>{QStringLiteral("Kopia ustawień…"),
                                              QStringLiteral("Przywróć z kopii…"),
                                              QStringLiteral("Porównaj z kopią…"), QStringLiteral("-"),
-                                             QStringLiteral("Adresy kontrolerów za routerem…")}));
+                                             QStringLiteral("Adresy kontrolerów za routerem…"),
+                                             QStringLiteral("Zapisuj ślad komunikacji…")}));
   ChooseInMenu(2, "none");  // locked in Blokada
   EXPECT_EQ(menuItems, (std::vector<QString>{QStringLiteral("Kopia ustawień… (off)"),
                                              QStringLiteral("Przywróć z kopii… (off)"),
                                              QStringLiteral("Porównaj z kopią… (off)"), QStringLiteral("-"),
-                                             QStringLiteral("Adresy kontrolerów za routerem…")}));
+                                             QStringLiteral("Adresy kontrolerów za routerem…"),
+                                             QStringLiteral("Zapisuj ślad komunikacji…")}));
   // The menu key and Shift+F10 open it on the current line.
   for (auto [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
     menuItems.clear();
     WhenShown(QStringLiteral("EthMenu"), [this](QWidget& open) { Pick(open, "none"); });
     QTest::keyClick(ui->EthLstBox, key, modifiers);
-    EXPECT_EQ(menuItems.size(), 5u);
+    EXPECT_EQ(menuItems.size(), 6u);
     EXPECT_EQ(menuItems[0], QStringLiteral("Kopia ustawień…"));
   }
   EXPECT_TRUE(errors.empty());
@@ -362,6 +372,116 @@ TEST_F(EthMenuTest, AddressesBehindARouterAreCheckedRememberedAndAskedByEverySea
   EXPECT_EQ(errors.size(), 1u) << errors.back().toStdString();
   ui.reset();
   win.reset();
+}
+
+// The command character and direction of each frame of a trace: "D" a request, "D'" a reply,
+// "?" a discovery request.
+std::vector<std::string> Commands(const TraceRead& read) {
+  std::vector<std::string> commands;
+  for (const TracedPacket& p : read.packets) {
+    const std::vector<uint8_t>& f = p.payload;
+    if (f.size() < 12) continue;
+    const bool secured = f[3] == 'C' && f.size() >= 19;
+    if (!secured && GetLe32(&f[4]) == kEveryDevice) {
+      commands.push_back("?");
+      continue;
+    }
+    const char cmd = secured ? char(f[10] & 0x7F) : char(f[3]);
+    const bool reply = secured ? (f[10] & 0x80) != 0 : f.size() > 12;
+    commands.push_back(std::string(1, cmd) + (reply ? "'" : ""));
+  }
+  return commands;
+}
+
+// Chosen, the item asks for a file in the real save dialog (".pcap" appended) and records from
+// then on, checked; chosen again it stops. A trace still running when the window closes holds
+// the sessions the window closes last.
+TEST_F(EthMenuTest, TraceRecordsUntilChosenAgainOrTheWindowCloses) {
+  StartDemo();
+  QDir::setCurrent(dir.path());
+  QString preset;
+  WhenShown(QStringLiteral("TraceFileDlg"), [&](QWidget& open) {
+    auto& dialog = static_cast<QFileDialog&>(open);
+    auto* name = Named<QLineEdit>(dialog, "fileNameEdit");
+    preset = name->text();
+    name->setText(QStringLiteral("ślad"));
+    QTest::keyClick(name, Qt::Key_Return);
+    if (dialog.isVisible()) {
+      ADD_FAILURE() << "the save dialog did not take the name";
+      dialog.reject();
+    }
+  });
+  ChooseInMenu(0, "TraceAct");
+  EXPECT_EQ(preset, QStringLiteral("orvuq46.pcap"));
+  const std::string path = QFile::encodeName(dir.filePath(QStringLiteral("ślad.pcap"))).toStdString();
+  ASSERT_TRUE(std::filesystem::exists(path)) << QDir(dir.path()).entryList().join(QLatin1Char(' ')).toStdString();
+  ChooseInMenu(0, "none");
+  EXPECT_EQ(menuItems.back(), QStringLiteral("Zapisuj ślad komunikacji… (checked)"));
+
+  ChooseDevice(1);  // K46_01202: its status, session, device list and passages
+  ChooseInMenu(0, "TraceAct");  // stops, without a dialog
+  ChooseInMenu(0, "none");
+  EXPECT_EQ(menuItems.back(), QStringLiteral("Zapisuj ślad komunikacji…"));
+  const TraceRead read = ReadTrace(path);
+  EXPECT_EQ(read.trailing, 0u);
+  EXPECT_EQ(Commands(read), (std::vector<std::string>{"O", "O'", "O", "O'", "K", "K'", "D", "D'", "C", "C'"}));
+  ASSERT_FALSE(read.packets.empty());
+  const DatagramEnds& first = read.packets[0].ends;
+  EXPECT_EQ(first.srcIp, 0u);  // the window's end: every address, the device port
+  EXPECT_EQ(first.srcPort, kUdpPort);
+  EXPECT_EQ(first.dstIp, ParseIp("192.168.1.22"));
+  EXPECT_EQ(first.dstPort, kUdpPort);
+  Click(ui->SearchEthBtn);
+  EXPECT_EQ(ReadTrace(path).packets.size(), read.packets.size()) << "recorded after it stopped";
+
+  // Started again into another file, it runs until the window closes its sessions.
+  win->BackupDlg().SetNextAnswer(Path("last.pcap"));
+  ChooseInMenu(0, "TraceAct");
+  ui.reset();
+  win.reset();
+  const std::vector<std::string> last = Commands(ReadTrace(Path("last.pcap").toStdString()));
+  ASSERT_GE(last.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(last.end() - 2, last.end()), (std::vector<std::string>{"s", "s'"}));
+  EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+}
+
+// A file that cannot be created is told and no trace runs; one that stops taking records (a
+// file size limit stands for a full disk) is told once, the item unchecked, and the
+// communication goes on.
+TEST_F(EthMenuTest, ATraceThatCannotBeWrittenIsToldOnceAndStopsNothingElse) {
+  StartDemo();
+  win->BackupDlg().SetNextAnswer(Path("no such folder/t.pcap"));
+  ChooseInMenu(0, "TraceAct");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], TraceFailureText(Path("no such folder/t.pcap"), false, FailureCause::kFolderMissing,
+                                        QStringLiteral("No such file or directory")));
+  ChooseInMenu(0, "none");
+  EXPECT_EQ(menuItems.back(), QStringLiteral("Zapisuj ślad komunikacji…"));
+
+  const QString path = Path("full.pcap");
+  win->BackupDlg().SetNextAnswer(path);
+  ChooseInMenu(0, "TraceAct");
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct sigaction ignore {}, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit limited = saved;
+  limited.rlim_cur = 300;
+  setrlimit(RLIMIT_FSIZE, &limited);
+  ChooseDevice(1);
+  win->UDPTimerTimer();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &previous, nullptr);
+
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[1], TraceFailureText(path, true, FailureCause::kOther, QStringLiteral("File too large")));
+  ChooseInMenu(0, "none");
+  EXPECT_EQ(menuItems.back(), QStringLiteral("Zapisuj ślad komunikacji…"));
+  EXPECT_EQ(ui->DoorTc->count(), 1) << "K46_01202 was read all the same";
+  const TraceRead read = ReadTrace(path.toStdString());
+  EXPECT_GT(read.packets.size(), 2u);
+  EXPECT_GT(read.trailing, 0u);
 }
 
 }  // namespace

@@ -270,7 +270,8 @@ class WindowTest : public ::testing::Test {
     menuItems.clear();
     for (QAction* action : menu.actions())
       menuItems.push_back(action->isSeparator() ? QStringLiteral("-")
-                                                : action->text() + (action->isEnabled() ? "" : " (off)"));
+                                                : action->text() + (action->isEnabled() ? "" : " (off)") +
+                                                      (action->isChecked() ? " (checked)" : ""));
     auto* chosen = menu.findChild<QAction*>(QString::fromLatin1(item));
     if (!chosen || !chosen->isEnabled()) {
       menu.close();
@@ -341,7 +342,8 @@ class WindowTest : public ::testing::Test {
   std::vector<QString> answers;    // for the questions still to come, in order
   std::vector<QString> questions;  // the questions asked
   std::vector<std::pair<QString, std::function<void(QWidget&)>>> scripted;
-  std::vector<QString> menuItems;  // the last menu's items, " (off)" after a disabled one
+  // The last menu's items, " (off)" after a disabled one, " (checked)" after a checked one.
+  std::vector<QString> menuItems;
   QTimer questionAnswerer;
   std::unique_ptr<TMainWin> win;
   std::optional<WindowControls> ui;
