@@ -280,21 +280,22 @@ local function dissect_devlist(tvb, tree, offset, len, source)
   return count .. " devices"
 end
 
--- IoRefText: the device's name, the label and the channel from 1; "---" when unused.
+-- IoRefText: the device's name, the label and the channel from 1; "---" when unused. A device
+-- index no device list of this capture names is shown as #index.
 local function ref_text(ref, label, ids)
   if ref == NO_REF then return "---" end
   local index = band(rshift(ref, 8), 0x7F)
   local channel = band(ref, 0x1F) + 1
-  local nc = band(ref, 0x80) ~= 0 and " NC" or ""
   local id = ids and ids[index]
   local name = id and dev_name(id) or ("#" .. index)
-  return string.format("%s:%s%d%s", name, label, channel, nc)
+  return string.format("%s:%s%d", name, label, channel)
 end
 
 local function add_ref(tree, tvb, at, field, slot_name, label, ids)
   local ref = le16(tvb, at)
   local item = tree:add_le(field, tvb(at, 2))
-  item:set_text(string.format("%s: %s", slot_name, ref_text(ref, label, ids)))
+  local nc = ref ~= NO_REF and band(ref, 0x80) ~= 0 and " (NC)" or ""
+  item:set_text(string.format("%s: %s%s", slot_name, ref_text(ref, label, ids), nc))
   item:add(f.ref_text, tvb(at, 2), ref_text(ref, label, ids))
   if ref ~= NO_REF then
     item:add(f.ref_device, tvb(at, 2), band(rshift(ref, 8), 0x7F))
@@ -348,7 +349,8 @@ local function dissect_passages(tvb, tree, offset, len, ids)
     local ptype = band(tvb(params_at, 1):uint(), 0x0F)
     params:add(f.passage_type, tvb(params_at, 1), PASSAGE_TYPES[ptype] or tostring(ptype))
     local b2 = tvb(params_at + 2, 1):uint()
-    params:add(f.airlock, tvb(params_at + 2, 1), band(b2, 4) ~= 0 and band(b2, 3) or -1)
+    local airlock = params:add(f.airlock, tvb(params_at + 2, 1), band(b2, 4) ~= 0 and band(b2, 3) or -1)
+    if band(b2, 4) == 0 then airlock:append_text(" (none)") end
     params:add(f.handle, tvb(params_at + 2, 1))
     params:add(f.full_pulse, tvb(params_at + 2, 1))
     params:add(f.bolt_pulse, tvb(params_at + 4, 1), half_seconds(tvb(params_at + 4, 1):uint()))
