@@ -11,9 +11,11 @@
 //   bench_window [--seconds N]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -30,6 +32,7 @@
 #include "sim/lan.h"
 #include "sim/scenario.h"
 #include "ui/endpoint_ref.h"
+#include "ui/ethernet_panel.h"
 #include "ui/mainwin.h"
 #include "ui/multi_row_tab_bar.h"
 
@@ -74,6 +77,7 @@ struct Figures {
   size_t samples = 0;
   int boxes = 0;
   int ticks = 0;
+  qint64 traced = -1;  // bytes of the frame trace, where one ran
 };
 
 // Runs the event loop for seconds while a 10 ms timer records how late each of its events is.
@@ -133,6 +137,7 @@ struct Condition {
   const char* name;
   std::function<void(SimLan&)> apply;  // after the first load
   bool junk = false;
+  bool trace = false;  // the frame trace runs, as the Ethernet list's menu starts it
 };
 
 Figures RunCondition(const Condition& c, int seconds) {
@@ -153,6 +158,11 @@ Figures RunCondition(const Condition& c, int seconds) {
   while ((w.Busy() || tabs->count() == 0) && load.elapsed() < 20000)
     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   c.apply(lan);
+  QTemporaryDir traceDir;
+  if (c.trace) {
+    w.BackupDlg().SetNextAnswer(traceDir.filePath(QStringLiteral("bench.pcap")));
+    emit w.findChild<orvu::EthernetPanel*>()->traceAsked();
+  }
   int ticks = 0;
   QObject::connect(w.findChild<QTimer*>(QStringLiteral("UDPTimer")), &QTimer::timeout,
                    [&] { ++ticks; });
@@ -162,12 +172,14 @@ Figures RunCondition(const Condition& c, int seconds) {
     if (item) QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
   });
   f.ticks = ticks;
+  if (c.trace) f.traced = QFileInfo(traceDir.filePath(QStringLiteral("bench.pcap"))).size();
   return f;
 }
 
 void Print(const char* name, const Figures& f) {
   std::printf("%-34s longest %6.2f ms  p99 %5.2f ms  samples %5zu  ticks %3d  boxes %2d  %s\n", name,
               f.maxMs, f.p99Ms, f.samples, f.ticks, f.boxes, f.maxMs < 16.0 ? "goal met" : "GOAL MISSED");
+  if (f.traced >= 0) std::printf("%-34s %lld bytes recorded\n", "", static_cast<long long>(f.traced));
 }
 
 }  // namespace
@@ -193,6 +205,7 @@ int main(int argc, char** argv) {
          for (size_t i = 0; i < lan.DeviceCount(); ++i) lan.Device(i).SetFaults(faults);
        }},
       {"a junk datagram every 50 ms", [](SimLan&) {}, true},
+      {"the same, the frame trace on", [](SimLan&) {}, true, true},
   };
   for (const Condition& c : conditions) Print(c.name, RunCondition(c, seconds));
   return 0;
