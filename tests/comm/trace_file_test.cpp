@@ -3,20 +3,24 @@
 #include "comm/trace_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <thread>
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#endif
 
 #include "tests/comm/pcap_read.h"
 
 namespace orvu::test {
 namespace {
 
+// A name of this run's own: the same test may run at once from several build folders.
 std::string TempPath(const std::string& name) {
-  return testing::TempDir() + "trace-" + std::to_string(getpid()) + "-" + name;
+  static const std::string run = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  return testing::TempDir() + "trace-" + run + "-" + name;
 }
 
 const DatagramEnds kEnds{0x7F000001, 40000, 0x7F000002, 45389};
@@ -83,11 +87,14 @@ TEST(TraceFile, AFileThatCannotBeCreatedIsRefusedWithTheSystemsError) {
     EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory);
   }
   EXPECT_FALSE(trace.Running());
+#ifndef _WIN32
   // A device that takes no byte: the header's write fails as a full disk.
   EXPECT_THROW(trace.Start("/dev/full"), std::system_error);
   EXPECT_FALSE(trace.Running());
+#endif
 }
 
+#ifndef _WIN32
 // A file size limit stands for a disk filling up: the record it cuts is told once, with its
 // error, the trace stops, and the file reads up to its last whole record.
 TEST(TraceFile, AWriteThatFailsIsToldOnceAndStopsTheTrace) {
@@ -126,6 +133,7 @@ TEST(TraceFile, AWriteThatFailsIsToldOnceAndStopsTheTrace) {
   EXPECT_EQ(told.size(), 1u);
   std::filesystem::remove(path);
 }
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace orvu::test

@@ -3,8 +3,8 @@
 #include "comm/traced_endpoint.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "comm/posix_udp.h"
@@ -24,7 +24,8 @@ TEST(TracedEndpoint, RecordsWhatPassesWithBothEnds) {
   config.devicePort = a.Port();
   config.broadcastTo = {{"127.0.0.2", a.Port()}, {"127.0.0.3", a.Port()}};
   PosixUdpEndpoint socket(config);
-  const std::string path = testing::TempDir() + "traced-" + std::to_string(getpid()) + ".pcap";
+  const std::string path =
+      testing::TempDir() + "traced-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".pcap";
   TraceFile trace;
   trace.Start(path);
   TracedEndpoint traced(socket, trace, {"127.0.0.1", [&] { return socket.LocalPort(); }});
