@@ -145,13 +145,14 @@ class TraceTshark : public testing::Test {
 // orvusim on 127.0.0.2, 127.0.0.3, ... with its datagram log and its trace.
 class TracedSimulator {
  public:
-  explicit TracedSimulator(const TempDir& dir) : dir_(dir) {
+  explicit TracedSimulator(const TempDir& dir, const std::string& tracePath = "") : dir_(dir) {
+    const std::string trace = tracePath.empty() ? dir.File("sim.pcap") : tracePath;
     pid_ = fork();
     if (pid_ == 0) {
       const std::string out = dir.File("sim.out");
       freopen(out.c_str(), "w", stdout);
       freopen(dir.File("sim.err").c_str(), "w", stderr);
-      const std::string log = dir.File("sim.log"), trace = dir.File("sim.pcap");
+      const std::string log = dir.File("sim.log");
       execl(ORVUSIM_PATH, ORVUSIM_PATH, "--bind-port", "0", "--no-broadcast", "--base", "127.0.0.2", "--log",
             log.c_str(), "--trace", trace.c_str(), "--builtin", "demo", static_cast<char*>(nullptr));
       _exit(127);
@@ -236,6 +237,18 @@ TEST_F(TraceTshark, EveryFrameTheSimulatorLoggedIsInBothTracesWithItsFields) {
     const auto& row = cliRows[backupCount + i];
     EXPECT_EQ(row[kKind] + " " + row[kCmd] + " " + row[kReply], session[i]) << i;
   }
+}
+
+// A trace orvusim cannot create is one line, and the devices are served all the same.
+TEST(OrvusimTrace, AFileThatCannotBeCreatedIsOneLineAndTheDevicesAreServed) {
+  TempDir dir;
+  TracedSimulator sim(dir, dir.File("missing/sim.pcap"));
+  ASSERT_NE(sim.port, 0) << ReadBytes(dir.File("sim.err"));
+  EXPECT_EQ(sim.Cli("discover"), 0);
+  sim.Stop();
+  EXPECT_EQ(ReadBytes(dir.File("sim.err")), "orvusim: cannot write the trace " + dir.File("missing/sim.pcap") +
+                                                ": No such file or directory; serving without it\n");
+  EXPECT_EQ(ReadBytes(dir.File("cli.out")), " K46_01201,  127.0.0.2,  Serwis\n");
 }
 
 #endif  // ORVUSIM_PATH
