@@ -1,5 +1,6 @@
-// The one UDP endpoint through which all device communication runs. The product registers a
-// PosixUdpEndpoint on port 45389; tests and the demo register their own.
+// The UDP endpoint through which device communication runs, handed to the device set (and so
+// to each device record) by whoever owns it: the product a PosixUdpEndpoint on port 45389,
+// tests and the demo their own.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -60,10 +61,5 @@ class Abandoned : public std::exception {
  public:
   const char* what() const noexcept override { return "stopped before the next request"; }
 };
-
-// Subsystem-wide registration of the endpoint; the caller keeps ownership.
-void SetEndpoint(Endpoint* endpoint);
-// Throws std::logic_error when no endpoint is registered.
-Endpoint& TheEndpoint();
 
 }  // namespace orvu

@@ -6,8 +6,6 @@
 
 namespace orvu {
 
-CommState::Registration::~Registration() { SetEndpoint(nullptr); }
-
 CommState::CommState(EndpointFactory make) : makeEndpoint(std::move(make)) { Clear(cfg); }
 
 LanOutcome SearchJob(CommState& state, FailureOrigin origin) {

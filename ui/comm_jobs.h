@@ -21,16 +21,12 @@ namespace orvu {
 using EndpointFactory = std::function<std::unique_ptr<Endpoint>()>;
 
 // Everything the communication worker owns. Members are destroyed bottom up: the device
-// records (which close their sessions) before the endpoint, and the endpoint's registration
-// last.
+// records (which close their sessions through it) before the endpoint.
 struct CommState {
   explicit CommState(EndpointFactory makeEndpoint);
   CommState(const CommState&) = delete;
   CommState& operator=(const CommState&) = delete;
 
-  struct Registration {
-    ~Registration();
-  } registration;
   EndpointFactory makeEndpoint;
   std::unique_ptr<Endpoint> udp;
   UdpDevSet devSet;
