@@ -133,24 +133,28 @@ void WriteSideBySide(const std::vector<OneOfAll>& controllers, size_t threads, E
   std::atomic<size_t> next{0};
   std::mutex faultMutex;
   std::exception_ptr fault;  // what no controller's frame catches: a fault of this program
-  std::vector<std::thread> workers;
-  for (size_t t = 0; t < threads; ++t) {
-    workers.emplace_back([&] {
-      try {
-        const auto cfg = std::make_unique<CtrlConfig>();
-        for (;;) {
-          if (StopRequested()) return;
-          const size_t k = next++;
-          if (k >= controllers.size()) return;
-          writeOne(k, *cfg);
-        }
-      } catch (...) {
-        const std::lock_guard<std::mutex> lock(faultMutex);
-        if (!fault) fault = std::current_exception();
-        next = controllers.size();
+  const auto work = [&] {
+    try {
+      const auto cfg = std::make_unique<CtrlConfig>();
+      for (;;) {
+        if (StopRequested()) return;
+        const size_t k = next++;
+        if (k >= controllers.size()) return;
+        writeOne(k, *cfg);
       }
-    });
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(faultMutex);
+      if (!fault) fault = std::current_exception();
+      next = controllers.size();
+    }
+  };
+  std::vector<std::thread> workers;
+  try {
+    for (size_t t = 0; t < threads; ++t) workers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // The system gives no more threads: those it gave share the controllers.
   }
+  if (workers.empty()) work();
   for (std::thread& worker : workers) worker.join();
   if (fault) std::rethrow_exception(fault);
 }

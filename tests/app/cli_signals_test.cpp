@@ -113,7 +113,7 @@ Json SlowScenario(int controllers, int pulseTenths) {
 class Simulator {
  public:
   Simulator(const TempDir& dir, const Json& scenario)
-      : dir_(dir), log_(dir.File("sim.log")) {
+      : log_(dir.File("sim.log")) {
     { std::ofstream(dir.File("scenario.json")) << scenario.dump(); }
     child_ = std::make_unique<Child>(
         std::vector<std::string>{ORVUSIM_PATH, "--bind-port", "0", "--no-broadcast", "--base", "127.0.0.2",
@@ -181,7 +181,6 @@ class Simulator {
   }
 
  private:
-  const TempDir& dir_;
   std::string log_;
   std::string port_;
   std::unique_ptr<Child> child_;
