@@ -24,6 +24,10 @@ struct BroadcastTarget {
   std::string local;      // that interface's address and prefix, "192.168.1.10/24"
 };
 
+// Called from one thread at a time, but for one case: through a ReplyRouter
+// (comm/reply_router.h) the devices' threads send, one Send at a time, and ask DevicePortOf and
+// Stopping, while the router's own thread waits in Receive. An endpoint that keeps state of its
+// own for these (a trace, say) guards it.
 class Endpoint {
  public:
   virtual ~Endpoint() = default;
