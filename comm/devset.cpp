@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <stdexcept>
 #include <string>
 
 #include "comm/cp1250.h"
@@ -68,17 +69,27 @@ uint32_t ParseIp(const std::string& text) {
   return parts[0] * 16777216u + parts[1] * 65536u + parts[2] * 256u + parts[3];
 }
 
+void UdpDevSet::UseEndpoint(Endpoint* endpoint) {
+  endpoint_ = endpoint;
+  for (UdpDev& record : dev) record.endpoint = endpoint;
+}
+
+Endpoint& UdpDevSet::Link() const {
+  if (!endpoint_) throw std::logic_error("no UDP endpoint given to the device set");
+  return *endpoint_;
+}
+
 void UdpDevSet::Search() {
   const auto request = DiscoveryRequest();
   for (int i = 0; i < kSearchBroadcasts; ++i) {
-    if (TheEndpoint().Stopping()) throw Abandoned();
-    TheEndpoint().Broadcast(request.data(), request.size());
+    if (Link().Stopping()) throw Abandoned();
+    Link().Broadcast(request.data(), request.size());
     if (Collect(kReceiveTimeoutMs)) return;
   }
 }
 
 bool UdpDevSet::Collect(int timeoutMs) {
-  Endpoint& endpoint = TheEndpoint();
+  Endpoint& endpoint = Link();
   std::array<uint8_t, kReceiveBufferSize> frame;
   std::string from;
   bool any = false;
@@ -122,6 +133,7 @@ bool UdpDevSet::Add(uint32_t id, uint32_t ip, uint16_t mode) {
       // order rules out, so inserting here cannot make a duplicate.
       for (int i = count; i > index; --i) dev[i] = dev[i - 1];
       dev[index] = UdpDev(id, ip, mode);
+      dev[index].endpoint = endpoint_;
       if (index <= sel) ++sel;
       ++count;
       return true;
@@ -129,6 +141,7 @@ bool UdpDevSet::Add(uint32_t id, uint32_t ip, uint16_t mode) {
   }
   if (count >= kCapacity) return false;
   dev[count] = UdpDev(id, ip, mode);
+  dev[count].endpoint = endpoint_;
   ++count;
   return true;
 }
@@ -140,7 +153,7 @@ void UdpDevSet::CloseAll() noexcept {
     } catch (...) {
       // Given up: the controller ends the idle session by itself, and the record's
       // destruction must not wait out the same unanswered tries again.
-      dev[i].session = false;
+      dev[i].EndSession();
     }
   }
 }

@@ -1,5 +1,6 @@
-// The one UDP endpoint through which all device communication runs. The product registers a
-// PosixUdpEndpoint on port 45389; tests and the demo register their own.
+// The UDP endpoint through which device communication runs, handed to the device set (and so
+// to each device record) by whoever owns it: the product a PosixUdpEndpoint on port 45389,
+// tests and the demo their own.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,10 @@ struct BroadcastTarget {
   std::string local;      // that interface's address and prefix, "192.168.1.10/24"
 };
 
+// Called from one thread at a time, but for one case: through a ReplyRouter
+// (comm/reply_router.h) the devices' threads send, one Send at a time, and ask DevicePortOf and
+// Stopping, while the router's own thread waits in Receive. An endpoint that keeps state of its
+// own for these (a trace, say) guards it.
 class Endpoint {
  public:
   virtual ~Endpoint() = default;
@@ -60,10 +65,5 @@ class Abandoned : public std::exception {
  public:
   const char* what() const noexcept override { return "stopped before the next request"; }
 };
-
-// Subsystem-wide registration of the endpoint; the caller keeps ownership.
-void SetEndpoint(Endpoint* endpoint);
-// Throws std::logic_error when no endpoint is registered.
-Endpoint& TheEndpoint();
 
 }  // namespace orvu

@@ -4,7 +4,7 @@
 #include <exception>
 #include <vector>
 
-#include "comm/shared_cipher.h"
+#include "comm/aes.h"
 #include "comm/udpdev.h"
 #include "comm/wipe.h"
 
@@ -40,7 +40,7 @@ bool UdpDev::Status() {
     mode = block[kStatusModeOffset];
   }
   // The controller holds no session, so whatever session this tool had has ended.
-  if (!(mode & kModeSession)) session = false;
+  if (!(mode & kModeSession)) EndSession();
   return true;
 }
 
@@ -51,13 +51,15 @@ void UdpDev::OpenSession() {
     SecureWipe(seed, sizeof seed);
     throw UErr(*this, ErrCode::kSessionRefused, 0);
   }
-  // key = AES-128(key: seed, block: seed)
+  // key = AES-128(key: seed, block: seed); the derivation's own schedule is wiped with it.
   {
-    const CipherKeyed keyed(seed);
-    SharedCipher().Encrypt(seed);
+    AES128 derive;
+    derive.SetKey(seed);
+    derive.Encrypt(seed);
   }
   std::memcpy(key, seed, sizeof key);
   SecureWipe(seed, sizeof seed);
+  cipher_.KeyedWith(key);
   session = true;
   seq = 0;
 }
@@ -79,8 +81,13 @@ void UdpDev::CloseSession() {
   if (!Status()) return;
   if (session) {
     SecCommand(kCmdCloseSession, nullptr, 0);
-    session = false;
+    EndSession();
   }
+}
+
+void UdpDev::EndSession() {
+  session = false;
+  cipher_.Wipe();
 }
 
 std::vector<uint32_t> KeepAliveSchedule::Tick(UdpDevSet& set) {

@@ -3,11 +3,12 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <stdexcept>
 #include <system_error>
 
 #include "comm/endpoint.h"
 #include "comm/frames.h"
-#include "comm/shared_cipher.h"
+#include "comm/cmac.h"
 #include "comm/udpdev.h"
 
 namespace orvu {
@@ -22,20 +23,14 @@ constexpr int kMaxDiscardedPerTry = 256;
 
 }  // namespace
 
-// Never destroyed: a device set destroyed during exit still closes its sessions with them.
-AES128& SharedCipher() {
-  static AES128* const cipher = new AES128;
-  return *cipher;
-}
-
-Cmac& SharedCmac() {
-  static Cmac* const mac = new Cmac(SharedCipher());
-  return *mac;
+Endpoint& UdpDev::Link() const {
+  if (!endpoint) throw std::logic_error("no UDP endpoint given to the device");
+  return *endpoint;
 }
 
 size_t UdpDev::Exchange(uint32_t tag, uint8_t replyCmd, const uint8_t* request, size_t len,
                         uint8_t* reply) {
-  Endpoint& endpoint = TheEndpoint();
+  Endpoint& endpoint = Link();
   try {
     endpoint.Send(IpText(), endpoint.DevicePortOf(IpText()), request, len);
   } catch (const std::system_error&) {
@@ -66,7 +61,7 @@ size_t UdpDev::Exchange(uint32_t tag, uint8_t replyCmd, const uint8_t* request, 
 }
 
 int UdpDev::Transact(uint8_t cmd, int capacity, uint8_t* dest) {
-  if (TheEndpoint().Stopping()) throw Abandoned();
+  if (Link().Stopping()) throw Abandoned();
   const auto request = PlainRequest(cmd, id);
   std::array<uint8_t, kReceiveBufferSize> reply;
   const int tries = online ? kOnlineTries : 1;
@@ -85,9 +80,9 @@ int UdpDev::SecTransact(uint8_t cmd, const uint8_t* payload, int len, int capaci
                         uint8_t* dest) {
   // No request of the protocol carries more; a longer one is a fault of the caller.
   if (len > kMaxSecuredPayload) throw UErr(*this, ErrCode::kBufferSize, 0);
-  if (TheEndpoint().Stopping()) throw Abandoned();
-  const CipherKeyed keyed(key);
-  Cmac& mac = SharedCmac();
+  if (Link().Stopping()) throw Abandoned();
+  // The chaining state lives for this transaction only; the schedule for the session.
+  Cmac mac(cipher_.KeyedWith(key));
   std::vector<uint8_t> request =
       SecuredRequest(id, cmd, payload, len > 0 ? static_cast<size_t>(len) : 0);
   std::array<uint8_t, kReceiveBufferSize> reply;

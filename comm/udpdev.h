@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "comm/session_cipher.h"
+
 namespace orvu {
 
+class Endpoint;
 class UdpDev;
 
 // Error codes of UErr: the numbers the error box shows and the command-line tool exits with.
@@ -81,6 +84,10 @@ class UdpDev {
   bool changed = false;
   bool session = false;
   uint8_t key[16] = {};
+  // What every transaction with the device runs on; borrowed, given by the set (UseEndpoint)
+  // or by whoever makes the record. A transaction without one is a fault of the caller
+  // (std::logic_error).
+  Endpoint* endpoint = nullptr;
 
   UdpDev() = default;
   UdpDev(uint32_t id, uint32_t ip, uint16_t mode) : id(id), ip(ip), mode(mode), online(true) {}
@@ -115,6 +122,12 @@ class UdpDev {
   void NeedSession();
   void KeepAlive();
   void CloseSession();
+  // Forgets the session this tool held: the flag goes, and the cipher keyed for it is wiped.
+  void EndSession();
+
+ private:
+  Endpoint& Link() const;
+  SessionCipher cipher_;
 };
 
 class UdpDevSet {
@@ -132,6 +145,11 @@ class UdpDevSet {
   };
   std::vector<Stranger> strangers;
 
+  explicit UdpDevSet(Endpoint* endpoint = nullptr) { UseEndpoint(endpoint); }
+  // Searches run on endpoint, and every record, present or added later, talks through it.
+  void UseEndpoint(Endpoint* endpoint);
+  Endpoint* GetEndpoint() const { return endpoint_; }
+
   // Broadcasts discovery up to 3 times until something is added or changed.
   void Search();
   // Takes in every discovery answer arriving within timeoutMs of the previous datagram;
@@ -145,6 +163,10 @@ class UdpDevSet {
   // Closes every session this tool holds; never raises, so shutdown always completes. A session
   // whose closing fails is given up (the controller ends it after its idle time).
   void CloseAll() noexcept;
+
+ private:
+  Endpoint& Link() const;
+  Endpoint* endpoint_ = nullptr;
 };
 
 // "a.b.c.d" -> address with a in bits 24-31.

@@ -39,12 +39,17 @@ echo "== build and test the threaded code under ThreadSanitizer (clang)"
 # Any report fails the run. Qt itself is not instrumented; tests/tsan.supp says what of it is
 # suppressed and why.
 CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVU_TSAN=ON -DORVU_BENCH=OFF >/dev/null
-tsan_tests=(comm_tests commands_tests ui_tests)
+# app_tests: orvuq46-cli reading controllers side by side (--all --jobs), in-process and as
+# the TSan-built program itself.
+tsan_tests=(comm_tests commands_tests ui_tests app_tests)
+# That one case forks the test process, whose simulator serves on a thread of its own, and the
+# child reads controllers side by side: TSan lets no thread start after such a fork.
+declare -A tsan_filter=([app_tests]="-CliReport.AllOverwritesTheWritableFilesOfAFolderThatTakesNoNewOne")
 cmake --build build-tsan --parallel "$jobs" --target "${tsan_tests[@]}"
 tsan_passed=0
 for t in "${tsan_tests[@]}"; do
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$root/tests/tsan.supp" \
-    "build-tsan/$t" --gtest_brief=1 | tee "build-tsan/$t.log"
+    "build-tsan/$t" --gtest_brief=1 ${tsan_filter[$t]:+"--gtest_filter=${tsan_filter[$t]}"} | tee "build-tsan/$t.log"
   n=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "build-tsan/$t.log" | tail -1)
   tsan_passed=$((tsan_passed + ${n:-0}))
 done

@@ -16,6 +16,7 @@ SimDevice::SimDevice(const SimDeviceConfig& config, SimClock& clock)
       ip_(config.ip),
       mode_(uint8_t(config.mode & 0x7F)),
       silent_(config.silent),
+      silentAfterSearch_(config.silentAfterSearch),
       sessionIdleMs_(config.sessionIdleMs),
       replaceSettleMs_(config.replaceSettleMs),
       bus_(config.bus),
@@ -180,7 +181,12 @@ std::vector<SimOutgoing> SimDevice::BuildWithFaults(const Reply& reply) {
     for (uint8_t& b : junk) b = uint8_t(byte(faultRandom_));
     out.push_back({std::move(junk), 0});
   }
-  int delay = Chance(faults_.delayReply) ? faults_.delayMs : 0;
+  int delay = 0;
+  if (Chance(faults_.delayReply)) {
+    delay = faults_.delayMs;
+    if (faults_.delayMaxMs > delay)
+      delay = std::uniform_int_distribution<int>(delay, faults_.delayMaxMs)(faultRandom_);
+  }
   bool twice = Chance(faults_.duplicateReply);
   out.push_back({frame, delay});
   if (twice) out.push_back({std::move(frame), delay});

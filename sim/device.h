@@ -139,6 +139,7 @@ class SimDevice {
   const std::string ip_;
   uint8_t mode_;
   bool silent_;
+  bool silentAfterSearch_;
   int sessionIdleMs_;
   int replaceSettleMs_;
   mutable Session session_;  // mutable: an idle session ends as time passes, also when read

@@ -43,6 +43,7 @@ struct SimFaults {
   double duplicateReply = 0;  // the reply arrives twice
   double delayReply = 0;      // the reply arrives delayMs late
   int delayMs = 0;
+  int delayMaxMs = 0;  // above delayMs: each late reply is delayMs to delayMaxMs late, evenly
   double corruptCrc = 0;        // plain and discovery replies carry a wrong CRC
   double corruptSignature = 0;  // secured replies carry a wrong signature
   double otherIdentity = 0;     // the reply carries another device's identity
@@ -70,6 +71,9 @@ struct SimDeviceConfig {
   std::string ip;      // dotted-decimal
   uint8_t mode = 2;    // bits 0-1: 0 Blokada, 1 Konfiguracja, 2 Serwis, 3 Instalacja
   bool silent = false;  // unplugged: hears nothing, says nothing
+  // Loses its power once found: answers searches until the first datagram that is no search,
+  // and from then on is silent.
+  bool silentAfterSearch = false;
   SimForeignSession foreignSession = SimForeignSession::kNone;
   int sessionIdleMs = kSimSessionIdleMs;  // 0: sessions never end by themselves
   int replaceSettleMs = kSimReplaceSettleMs;

@@ -36,6 +36,7 @@ std::vector<SimOutgoing> SimDevice::Handle(const uint8_t* data, size_t len) {
   SimRequest rec;
   rec.atMs = clock_.NowMs();
   Classify(data, len, rec);
+  if (silentAfterSearch_ && rec.kind != SimFrameKind::kDiscovery) silent_ = true;
   if (silent_) {
     rec.verdict = SimVerdict::kSilent;
     Record(std::move(rec));

@@ -6,10 +6,10 @@
 //     "devices": [
 //       { "type": 346, "serial": 1201, "ip": "127.0.0.2",
 //         "mode": "Serwis",                     // or 0-3: Blokada, Konfiguracja, Serwis, Instalacja
-//         "silent": false, "foreignSession": "none",   // "idle" or "held"
+//         "silent": false, "silentAfterSearch": false, "foreignSession": "none",   // "idle" or "held"
 //         "sessionIdleSeconds": 30,
 //         "faults": { "dropRequest": 0.3, "dropReply": 0.3, "duplicateReply": 0.1,
-//                     "delayReply": 0.1, "delayMs": 50, "corruptCrc": 0, "corruptSignature": 0,
+//                     "delayReply": 0.1, "delayMs": 50, "delayMaxMs": 0, "corruptCrc": 0, "corruptSignature": 0,
 //                     "otherIdentity": 0, "junk": 0, "seed": 7 },
 //         "bus": [ { "type": 346, "serial": 1201, "suffix": 0, "suffixNumber": 1,
 //                    "outputs": 4, "inputs": 4, "readers": 2, "openCollector": false,

@@ -177,7 +177,7 @@ SimBusRecord BusRecord(const json& r, const std::string& where) {
 }
 
 SimFaults Faults(const json& f, const std::string& where) {
-  OnlyKeys(f, {"dropRequest", "dropReply", "duplicateReply", "delayReply", "delayMs", "corruptCrc",
+  OnlyKeys(f, {"dropRequest", "dropReply", "duplicateReply", "delayReply", "delayMs", "delayMaxMs", "corruptCrc",
                "corruptSignature", "otherIdentity", "junk", "seed"},
            where);
   SimFaults faults;
@@ -186,6 +186,9 @@ SimFaults Faults(const json& f, const std::string& where) {
   faults.duplicateReply = Probability(f, "duplicateReply", where);
   faults.delayReply = Probability(f, "delayReply", where);
   faults.delayMs = int(Number(f, "delayMs", where, 60000, 0));
+  faults.delayMaxMs = int(Number(f, "delayMaxMs", where, 60000, 0));
+  if (faults.delayMaxMs != 0 && faults.delayMaxMs < faults.delayMs)
+    Fail(where + ".delayMaxMs", "must not be below delayMs");
   faults.corruptCrc = Probability(f, "corruptCrc", where);
   faults.corruptSignature = Probability(f, "corruptSignature", where);
   faults.otherIdentity = Probability(f, "otherIdentity", where);
@@ -195,7 +198,7 @@ SimFaults Faults(const json& f, const std::string& where) {
 }
 
 SimDeviceConfig Device(const json& d, const std::string& where) {
-  OnlyKeys(d, {"type", "serial", "suffix", "ip", "mode", "silent", "foreignSession",
+  OnlyKeys(d, {"type", "serial", "suffix", "ip", "mode", "silent", "silentAfterSearch", "foreignSession",
                "sessionIdleSeconds", "faults", "bus", "passages"},
            where);
   SimDeviceConfig config;
@@ -208,6 +211,7 @@ SimDeviceConfig Device(const json& d, const std::string& where) {
   config.ip = ip->get<std::string>();
   if (auto it = d.find("mode"); it != d.end()) config.mode = Mode(*it, where + ".mode");
   config.silent = Flag(d, "silent", where, false);
+  config.silentAfterSearch = Flag(d, "silentAfterSearch", where, false);
   if (auto it = d.find("foreignSession"); it != d.end()) {
     const std::string kind = it->is_string() ? it->get<std::string>() : "";
     if (kind == "none") config.foreignSession = SimForeignSession::kNone;

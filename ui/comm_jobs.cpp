@@ -6,8 +6,6 @@
 
 namespace orvu {
 
-CommState::Registration::~Registration() { SetEndpoint(nullptr); }
-
 CommState::CommState(EndpointFactory make)
     : trace([this](const std::string& path, const std::error_code& error) {
         traceFailure = TraceFailure{path, true, FileFailureCause(error.value()), error.message()};

@@ -23,16 +23,12 @@ namespace orvu {
 using EndpointFactory = std::function<std::unique_ptr<Endpoint>()>;
 
 // Everything the communication worker owns. Members are destroyed bottom up: the device
-// records (which close their sessions) before the endpoint, and the endpoint's registration
-// last.
+// records (which close their sessions through it) before the endpoint.
 struct CommState {
   explicit CommState(EndpointFactory makeEndpoint);
   CommState(const CommState&) = delete;
   CommState& operator=(const CommState&) = delete;
 
-  struct Registration {
-    ~Registration();
-  } registration;
   // The frame trace: every endpoint the worker opens records into it while it runs. Outlives
   // the endpoint and the device records, so that the sessions closed last are recorded too;
   // a record that cannot be written leaves its failure here, for the job's outcome to tell.

@@ -258,7 +258,7 @@ class JobRun {
     if (s_.udp) return;
     s_.udp = Traced(s_.makeEndpoint(), s_.trace);
     s_.udp->SetAskedDirectly(s_.askedDirectly);
-    SetEndpoint(s_.udp.get());
+    s_.devSet.UseEndpoint(s_.udp.get());
   }
 
   // The device of a menu's line, found by its identity (the list may have moved meanwhile).

@@ -2,7 +2,6 @@
 #include "app/orvuq46-cli/cli.h"
 
 #include <exception>
-#include <stdexcept>
 
 #include "app/orvuq46-cli/cli_commands.h"
 #include "app/orvuq46-cli/cli_text.h"
@@ -11,26 +10,6 @@
 
 namespace orvu {
 namespace {
-
-// The endpoint is the subsystem's for exactly the length of one run; whatever was registered
-// before comes back afterwards.
-class EndpointRegistration {
- public:
-  explicit EndpointRegistration(Endpoint& endpoint) : previous_(Registered()) { SetEndpoint(&endpoint); }
-  ~EndpointRegistration() { SetEndpoint(previous_); }
-  EndpointRegistration(const EndpointRegistration&) = delete;
-  EndpointRegistration& operator=(const EndpointRegistration&) = delete;
-
- private:
-  static Endpoint* Registered() {
-    try {
-      return &TheEndpoint();
-    } catch (const std::logic_error&) {
-      return nullptr;
-    }
-  }
-  Endpoint* previous_;
-};
 
 int RunCommand(const CliRequest& request, CliLan& lan, std::ostream& out, std::ostream& err) {
   switch (request.command) {
@@ -70,8 +49,7 @@ int RunCli(const std::vector<std::string>& args, Endpoint& endpoint, std::ostrea
     return kExitOk;
   }
 
-  EndpointRegistration registration(endpoint);
-  CliLan lan;  // destroyed first: its sessions close while the endpoint is registered
+  CliLan lan(endpoint);  // its sessions close through the endpoint, which outlives it
   int status = kExitOk;
   try {
     status = RunCommand(request, lan, out, err);

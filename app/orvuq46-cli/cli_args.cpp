@@ -76,12 +76,26 @@ void TakeOperands(CliRequest& r, const std::vector<std::string>& words, const Ar
   }
 }
 
+// 1 to kMaxJobs in decimal digits only: no sign, no spaces, no leading "+".
+std::optional<int> ParseJobs(const std::string& text) {
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1 || n > kMaxJobs) return std::nullopt;
+  return n;
+}
+
 // report and backup: one controller to a file, or every controller into a directory.
-void ValidateFileCommand(const CliRequest& r, const ArgReader& reader, const std::string& name) {
+void ValidateFileCommand(const CliRequest& r, const ArgReader& reader, const std::string& name, bool hasJobs) {
   if (r.all) {
     if (r.target) reader.Fail(name + " --all takes no controller");
     if (r.dir.empty()) reader.Fail(name + " --all needs --dir DIR");
     if (!r.output.empty()) reader.Fail(name + " --all writes into --dir, not -o");
+  } else if (hasJobs) {
+    reader.Fail("--jobs belongs to " + name + " --all");
   } else {
     if (!r.target) reader.Fail(name + " needs a controller, or --all");
     if (r.output.empty()) reader.Fail(name + " needs -o FILE");
@@ -89,7 +103,7 @@ void ValidateFileCommand(const CliRequest& r, const ArgReader& reader, const std
   }
 }
 
-void Validate(const CliRequest& r, const ArgReader& reader, bool hasDate, bool hasLocation) {
+void Validate(const CliRequest& r, const ArgReader& reader, bool hasDate, bool hasLocation, bool hasJobs) {
   const bool writesFiles = r.command == CliCommand::kReport || r.command == CliCommand::kBackup;
   switch (r.command) {
     case CliCommand::kDiscover:
@@ -98,10 +112,10 @@ void Validate(const CliRequest& r, const ArgReader& reader, bool hasDate, bool h
       if (!r.target) reader.Fail("show needs a controller: a name such as K46_00125 or an IPv4 address");
       break;
     case CliCommand::kReport:
-      ValidateFileCommand(r, reader, "report");
+      ValidateFileCommand(r, reader, "report", hasJobs);
       break;
     case CliCommand::kBackup:
-      ValidateFileCommand(r, reader, "backup");
+      ValidateFileCommand(r, reader, "backup", hasJobs);
       break;
     case CliCommand::kRestore:
     case CliCommand::kDiff:
@@ -110,8 +124,8 @@ void Validate(const CliRequest& r, const ArgReader& reader, bool hasDate, bool h
   }
   if (r.command != CliCommand::kReport && (hasDate || hasLocation))
     reader.Fail("--location and --date belong to report");
-  if (!writesFiles && (r.all || !r.output.empty() || !r.dir.empty()))
-    reader.Fail("--all, -o and --dir belong to report and backup");
+  if (!writesFiles && (r.all || !r.output.empty() || !r.dir.empty() || hasJobs))
+    reader.Fail("--all, -o, --dir and --jobs belong to report and backup");
   if (r.command != CliCommand::kRestore && r.dryRun) reader.Fail("--dry-run belongs to restore");
 }
 
@@ -133,13 +147,14 @@ CliRequest ParseCliArgs(const std::vector<std::string>& args) {
     }
     // A value that merely looks like --help (a location, say) does not count: stop at values.
     if (args[i] == "-o" || args[i] == "--output" || args[i] == "--dir" ||
-        args[i] == "--location" || args[i] == "--date")
+        args[i] == "--location" || args[i] == "--date" || args[i] == "--jobs")
       ++i;
   }
 
   ArgReader reader(args, r.command);
   bool seenJson = false, seenAll = false, seenOutput = false, seenDir = false;
   bool seenLocation = false, seenDate = false, seenDryRun = false, seenInterfaces = false, seenOnto = false;
+  bool seenJobs = false;
   std::vector<std::string> operands;
   while (!reader.Done()) {
     const std::string& word = reader.Take();
@@ -175,6 +190,12 @@ CliRequest ParseCliArgs(const std::vector<std::string>& args) {
       SetOnce(seenDir, option, reader);
       r.dir = reader.Value(option, inlineValue, hasInline);
       if (r.dir.empty()) reader.Fail("--dir needs a directory");
+    } else if (option == "--jobs") {
+      SetOnce(seenJobs, option, reader);
+      const std::string text = reader.Value(option, inlineValue, hasInline);
+      const std::optional<int> jobs = ParseJobs(text);
+      if (!jobs) reader.Fail("--jobs wants a whole number 1-" + std::to_string(kMaxJobs) + ", not '" + text + "'");
+      r.jobs = *jobs;
     } else if (option == "--location") {
       SetOnce(seenLocation, option, reader);
       r.location = reader.Value(option, inlineValue, hasInline);
@@ -191,7 +212,7 @@ CliRequest ParseCliArgs(const std::vector<std::string>& args) {
     }
   }
   TakeOperands(r, operands, reader);
-  Validate(r, reader, seenDate, seenLocation);
+  Validate(r, reader, seenDate, seenLocation, seenJobs);
   return r;
 }
 

@@ -10,6 +10,11 @@
 
 namespace orvu {
 
+// report/backup --all --jobs N: how many controllers are read at a time, and the limit (the
+// device set's capacity: more could never be busy at once).
+inline constexpr int kDefaultJobs = 16;
+inline constexpr int kMaxJobs = 100;
+
 enum class CliCommand { kNone, kDiscover, kShow, kReport, kBackup, kRestore, kDiff };
 
 struct CliRequest {
@@ -27,6 +32,7 @@ struct CliRequest {
   std::vector<std::string> compared;  // diff A B: each a backup file or a controller
   std::string location;  // UTF-8 as typed
   std::optional<ReportDate> date;
+  int jobs = kDefaultJobs;  // report/backup --all: controllers read at a time
 };
 
 class UsageError : public std::runtime_error {

@@ -18,8 +18,8 @@ std::string Where(const BroadcastTarget& target) {
   return "asked directly";
 }
 
-int PrintTargets(const CliRequest& request, std::ostream& out) {
-  const std::vector<BroadcastTarget> targets = TheEndpoint().BroadcastTargets();
+int PrintTargets(const CliRequest& request, const Endpoint& endpoint, std::ostream& out) {
+  const std::vector<BroadcastTarget> targets = endpoint.BroadcastTargets();
   if (!request.json) {
     for (const BroadcastTarget& t : targets) {
       std::string address = t.ip + ":" + std::to_string(t.port);
@@ -38,7 +38,7 @@ int PrintTargets(const CliRequest& request, std::ostream& out) {
 }  // namespace
 
 int RunDiscover(const CliRequest& request, CliLan& lan, std::ostream& out, std::ostream&) {
-  if (request.interfaces) return PrintTargets(request, out);
+  if (request.interfaces) return PrintTargets(request, lan.Link(), out);
   UdpDevSet& set = lan.Set();
   SearchOnce(set);
   if (!request.json) {

@@ -28,21 +28,23 @@ std::string HelpText(CliCommand command) {
              "  --json   the same as one JSON object\n";
     case CliCommand::kReport:
       return "Usage: orvuq46-cli report TARGET -o FILE [--location TEXT] [--date YYYY-MM-DD]\n"
-             "       orvuq46-cli report --all --dir DIR [--location TEXT] [--date YYYY-MM-DD]\n"
+             "       orvuq46-cli report --all --dir DIR [--jobs N] [--location TEXT] [--date YYYY-MM-DD]\n"
              "\n"
              "Writes the passage configuration report, the same file as the window's \"Raport\".\n"
              "With --all, one report per controller found, named \"YYYY-MM-DD NAME.txt\" in DIR;\n"
-             "DIR is created when missing; a progress line per controller goes to stderr, and a\n"
-             "controller that fails does not stop the others. A file is replaced only once it\n"
-             "has been written completely.\n"
+             "DIR is created when missing; a progress line per controller goes to stderr as it\n"
+             "is done, [i/n] its place among those found, and a controller that fails does not\n"
+             "stop the others. A file is replaced only once it has been written completely.\n"
              "\n"
              "  -o FILE          the report file (replaced if it exists)\n"
              "  --dir DIR        the directory for --all (created when missing)\n"
+             "  --jobs N         --all reads up to N controllers at a time, 1-100 (default 16);\n"
+             "                   each controller still gets one request at a time\n"
              "  --location TEXT  the location line, at most 80 characters (default: empty)\n"
              "  --date DATE      the report's date (default: today)\n";
     case CliCommand::kBackup:
       return "Usage: orvuq46-cli backup TARGET -o FILE\n"
-             "       orvuq46-cli backup --all --dir DIR\n"
+             "       orvuq46-cli backup --all --dir DIR [--jobs N]\n"
              "\n"
              "Reads the controller as the window does when it is chosen and writes its\n"
              "configuration as a backup file (JSON, described in docs/backup.md): the\n"
@@ -50,12 +52,14 @@ std::string HelpText(CliCommand command) {
              "naming its device by identity and channel (not by position in the bus list), the\n"
              "NC flags and the 8 parameter bytes with their meaning beside them.\n"
              "With --all, one file per controller found, named \"NAME.json\" in DIR (created when\n"
-             "missing); a progress line per controller goes to stderr, and a controller that\n"
-             "fails does not stop the others. A file is replaced only once it has been written\n"
-             "completely.\n"
+             "missing); a progress line per controller goes to stderr as it is done, [i/n] its\n"
+             "place among those found, and a controller that fails does not stop the others.\n"
+             "A file is replaced only once it has been written completely.\n"
              "\n"
              "  -o FILE    the backup file (replaced if it exists)\n"
-             "  --dir DIR  the directory for --all\n";
+             "  --dir DIR  the directory for --all\n"
+             "  --jobs N   --all reads up to N controllers at a time, 1-100 (default 16); each\n"
+             "             controller still gets one request at a time\n";
     case CliCommand::kRestore:
       return "Usage: orvuq46-cli restore TARGET FILE [--dry-run] [--onto-other-controller]\n"
              "\n"

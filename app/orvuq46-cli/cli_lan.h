@@ -9,21 +9,24 @@
 
 #include "app/orvuq46-cli/cli_values.h"
 #include "commands/patient.h"
+#include "comm/endpoint.h"
 #include "comm/udpdev.h"
 #include "model/ctrlcfg.h"
 
 namespace orvu {
 
-// Lives inside the endpoint's registration: its destruction closes every session opened
-// during the run while the endpoint is still there to carry command 's'.
+// Talks through an endpoint that outlives it: its destruction closes every session opened
+// during the run, and the endpoint must still be there to carry command 's'.
 class CliLan {
  public:
-  CliLan() : set_(std::make_unique<UdpDevSet>()), cfg_(std::make_unique<CtrlConfig>()) {}
+  explicit CliLan(Endpoint& endpoint)
+      : set_(std::make_unique<UdpDevSet>(&endpoint)), cfg_(std::make_unique<CtrlConfig>()) {}
   ~CliLan();
   CliLan(const CliLan&) = delete;
   CliLan& operator=(const CliLan&) = delete;
 
   UdpDevSet& Set() { return *set_; }
+  Endpoint& Link() { return *set_->GetEndpoint(); }
   CtrlConfig& Cfg() { return *cfg_; }
 
  private:

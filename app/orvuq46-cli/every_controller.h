@@ -1,6 +1,6 @@
 // The commands that write a controller's file: one controller into the file named by -o, or
-// (--all) every controller found, read in turn, each into a file of its own in one directory;
-// one that fails is reported and the others still get theirs.
+// (--all) every controller found, up to --jobs of them read at a time, each into a file of its
+// own in one directory; one that fails is reported and the others still get theirs.
 #pragma once
 #include <functional>
 #include <ostream>
@@ -18,7 +18,8 @@ struct ControllerFiles {
   // The file's name in the directory, UTF-8 and without the extension: known from the search,
   // before the controller is read. Twins get their address appended.
   std::function<std::string(const UdpDev& dev)> name;
-  // The file's bytes, once the controller has been read into cfg.
+  // The file's bytes, once the controller has been read into cfg. Both are called from the
+  // threads that read controllers side by side.
   std::function<std::string(UdpDev& dev, const CtrlConfig& cfg)> bytes;
 };
 

@@ -2,24 +2,31 @@
 
 #include <signal.h>
 
+#include <atomic>
+
 namespace orvu {
 namespace {
 
-volatile sig_atomic_t firstSignal = 0;
-volatile sig_atomic_t askedToEnd = 0;  // a SIGINT, SIGTERM or SIGHUP has come
-int closingDepth = 0;                  // the run's own thread only
+// Atomics, not volatile sig_atomic_t: the handler runs on whichever thread the signal hits,
+// and every thread reading --all's controllers asks. Lock-free, so safe in a handler.
+std::atomic<int> firstSignal{0};
+std::atomic<bool> askedToEnd{false};  // a SIGINT, SIGTERM or SIGHUP has come
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+// Per thread: a thread closing its controller's session lets only its own requests go out.
+thread_local int closingDepth = 0;
 
 void OnStopSignal(int signal) {
   if (signal != SIGPIPE) {
-    if (askedToEnd) {
+    // Exchanged, not read then set: two threads may each be handling one.
+    if (askedToEnd.exchange(true)) {
       // The second request to end: the default action, once this handler returns.
       ::signal(signal, SIG_DFL);
       raise(signal);
       return;
     }
-    askedToEnd = 1;
   }
-  if (!firstSignal) firstSignal = signal;
+  int none = 0;
+  firstSignal.compare_exchange_strong(none, signal);
 }
 
 }  // namespace
@@ -28,7 +35,7 @@ void HandleStopSignals() {
   constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
-  // One handler at a time: a second signal waits for the first one's handler to have counted it.
+  // One handler at a time on a thread: a second signal waits for the first one's handler there.
   sigemptyset(&action.sa_mask);
   for (int signal : kStopSignals) sigaddset(&action.sa_mask, signal);
   // Restarted, so that a file being written is not cut short; a socket's wait returns early
@@ -39,7 +46,10 @@ void HandleStopSignals() {
 
 bool StopRequested() { return firstSignal != 0; }
 
-int StopStatus() { return firstSignal ? 128 + firstSignal : 0; }
+int StopStatus() {
+  const int signal = firstSignal;
+  return signal ? 128 + signal : 0;
+}
 
 ClosingSessions::ClosingSessions() { ++closingDepth; }
 ClosingSessions::~ClosingSessions() { --closingDepth; }

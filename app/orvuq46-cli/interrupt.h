@@ -15,8 +15,8 @@ bool StopRequested();
 // 128 + the number of the first stopping signal; 0 while none came.
 int StopStatus();
 
-// While one lives, requests go out although the run is stopping: it spans the closing of
-// sessions, the last thing a stopped run sends.
+// While one lives, requests of its thread go out although the run is stopping: it spans the
+// closing of sessions, the last thing a stopped run sends.
 class ClosingSessions {
  public:
   ClosingSessions();

@@ -113,7 +113,7 @@ Json SlowScenario(int controllers, int pulseTenths) {
 class Simulator {
  public:
   Simulator(const TempDir& dir, const Json& scenario)
-      : dir_(dir), log_(dir.File("sim.log")) {
+      : log_(dir.File("sim.log")) {
     { std::ofstream(dir.File("scenario.json")) << scenario.dump(); }
     child_ = std::make_unique<Child>(
         std::vector<std::string>{ORVUSIM_PATH, "--bind-port", "0", "--no-broadcast", "--base", "127.0.0.2",
@@ -130,7 +130,11 @@ class Simulator {
     }
     if (port_.empty()) throw std::runtime_error("orvusim did not start: " + ReadBytes(dir.File("sim.err")));
   }
-  ~Simulator() {
+  ~Simulator() { Stop(); }
+  // Ends orvusim: it logs a reply after sending it, so only then does the log hold the last
+  // replies the tool may already have taken.
+  void Stop() {
+    if (!child_->Running()) return;
     child_->Signal(SIGTERM);
     child_->Wait();
   }
@@ -177,7 +181,6 @@ class Simulator {
   }
 
  private:
-  const TempDir& dir_;
   std::string log_;
   std::string port_;
   std::unique_ptr<Child> child_;
@@ -240,11 +243,19 @@ TEST_F(CliSignals, EachStopClosesTheSessionSaysWhatIsKnownAndLeavesNoStrayFile) 
        {}},
       {"restore, SIGHUP during the read-back", {restore, "K46_01201", "BACKUP"}, 1, kFirstRead, 2, SIGHUP, false,
        129, {"interrupted after the write, before reading it back"}, true, {}},
-      {"report --all, SIGINT during the last controller", {"report", "--all", "--dir", "OUT", "--date", "2024-05-07"},
-       2, {" recv ", "-> 127.0.0.3:", "secured 'D'"}, 1, SIGINT, false, 130,
+      {"report --all --jobs 1, SIGINT during the last controller",
+       {"report", "--all", "--jobs", "1", "--dir", "OUT", "--date", "2024-05-07"}, 2,
+       {" recv ", "-> 127.0.0.3:", "secured 'D'"}, 1, SIGINT, false, 130,
        {"[1/2] K46_01201, 127.0.0.2: ", "[2/2] K46_01202, 127.0.0.3: interrupted\n",
         "orvuq46-cli: interrupted; 1 of 2 reports written in "},
        false, {"2024-05-07 K46_01201.txt"}},
+      // Side by side, both are being read: each ends its request under way and closes its
+      // session, and neither file is written.
+      {"report --all, SIGINT while both are read", {"report", "--all", "--dir", "OUT", "--date", "2024-05-07"},
+       2, {" recv ", "-> 127.0.0.3:", "secured 'D'"}, 1, SIGINT, false, 130,
+       {"[1/2] K46_01201, 127.0.0.2: interrupted\n", "[2/2] K46_01202, 127.0.0.3: interrupted\n",
+        "orvuq46-cli: interrupted; 0 of 2 reports written in "},
+       false, {}},
   };
   for (const Moment& m : moments) {
     SCOPED_TRACE(m.what);
@@ -270,6 +281,7 @@ TEST_F(CliSignals, EachStopClosesTheSessionSaysWhatIsKnownAndLeavesNoStrayFile) 
     EXPECT_EQ(ended.signal, 0);
     EXPECT_EQ(ended.status, m.status) << err;
     for (const std::string& words : m.said) EXPECT_NE(err.find(words), std::string::npos) << err;
+    sim.Stop();
     EXPECT_TRUE(sim.SessionsClosed("127.0.0.2")) << sim.Log();
     EXPECT_TRUE(sim.SessionsClosed("127.0.0.3")) << sim.Log();
     EXPECT_EQ(sim.LinesWith({" recv ", "secured 'c'"}) > 0, m.written) << sim.Log();

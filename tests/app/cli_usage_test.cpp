@@ -86,6 +86,18 @@ TEST(CliUsage, ErrorsGiveStatus10AndTheHelpLine) {
       {{"show", "K46_00125", "--onto-other-controller"}, "Try 'orvuq46-cli show --help'.\n"},
       {{"report", "K46_00125", "-o", "f", "--date", "0001-01-01"}, "Try 'orvuq46-cli report --help'.\n"},
       {{"report", "K46_00125", "-o", "f", "--date=999-01-01"}, "Try 'orvuq46-cli report --help'.\n"},
+      // --jobs: a whole number 1-100, only with --all.
+      {{"report", "--all", "--dir", "d", "--jobs", "0"}, "Try 'orvuq46-cli report --help'.\n"},
+      {{"report", "--all", "--dir", "d", "--jobs", "-1"}, "Try 'orvuq46-cli report --help'.\n"},
+      {{"report", "--all", "--dir", "d", "--jobs=+4"}, "Try 'orvuq46-cli report --help'.\n"},
+      {{"report", "--all", "--dir", "d", "--jobs", "four"}, "Try 'orvuq46-cli report --help'.\n"},
+      {{"report", "--all", "--dir", "d", "--jobs", "4x"}, "Try 'orvuq46-cli report --help'.\n"},
+      {{"report", "--all", "--dir", "d", "--jobs", ""}, "Try 'orvuq46-cli report --help'.\n"},
+      {{"report", "--all", "--dir", "d", "--jobs", "101"}, "Try 'orvuq46-cli report --help'.\n"},
+      {{"report", "--all", "--dir", "d", "--jobs"}, "Try 'orvuq46-cli report --help'.\n"},
+      {{"backup", "--all", "--dir", "d", "--jobs", "2", "--jobs", "3"}, "Try 'orvuq46-cli backup --help'.\n"},
+      {{"backup", "K46_00125", "-o", "f", "--jobs", "2"}, "Try 'orvuq46-cli backup --help'.\n"},
+      {{"show", "K46_00125", "--jobs", "2"}, "Try 'orvuq46-cli show --help'.\n"},
   };
   for (const auto& row : rows) {
     std::string words;
@@ -111,6 +123,15 @@ TEST(CliUsage, HelpOnEveryCommand) {
   const CliRequest r = ParseCliArgs({"report", "K46_00125", "-o", "f", "--location", "--help"});
   EXPECT_FALSE(r.help);
   EXPECT_EQ(r.location, "--help");
+}
+
+TEST(CliUsage, JobsTakesOneToAHundredAndDefaultsToSixteen) {
+  EXPECT_EQ(ParseCliArgs({"report", "--all", "--dir", "d"}).jobs, 16);
+  EXPECT_EQ(ParseCliArgs({"report", "--all", "--dir", "d", "--jobs", "1"}).jobs, 1);
+  EXPECT_EQ(ParseCliArgs({"backup", "--all", "--jobs=100", "--dir", "d"}).jobs, 100);
+  EXPECT_EQ(ParseCliArgs({"backup", "--all", "--dir", "d", "--jobs", "007"}).jobs, 7);
+  // The value of --jobs is never taken for --help.
+  EXPECT_THROW(ParseCliArgs({"backup", "--all", "--dir", "d", "--jobs", "--help"}), UsageError);
 }
 
 TEST(CliValues, LimitsOfTargetsDatesAndLocations) {

@@ -176,7 +176,7 @@ TEST(ErrText, Forms) {
 // Discovery over loopback: peers at 127.0.0.2 and 127.0.0.3 answer the broadcast.
 TEST(Discovery, CollectTakesOnlyValidAnswersWithTheSendersAddress) {
   LoopbackLan lan(2);
-  UdpDevSet set;
+  UdpDevSet set(lan.endpoint.get());
   EXPECT_FALSE(set.Collect(0));  // nothing queued: returns at once
 
   const uint16_t port = lan.endpoint->LocalPort();
@@ -213,7 +213,7 @@ TEST(Discovery, SearchStopsAtTheFirstChangeAndOtherwiseBroadcastsThreeTimes) {
     if (req != Bytes(expected.begin(), expected.end())) return std::vector<Bytes>{};
     return std::vector<Bytes>{DiscoveryAnswerFrame(id, 0x02)};
   });
-  UdpDevSet set;
+  UdpDevSet set(lan.endpoint.get());
   set.Search();
   ASSERT_EQ(set.count, 1);
   EXPECT_EQ(set.dev[0].IpText(), "127.0.0.3");
@@ -229,7 +229,7 @@ TEST(Discovery, ABurstOfAHundredAnswersIsTakenWhole) {
   LoopbackLan lan(1);
   for (uint16_t s = 0; s < UdpDevSet::kCapacity; ++s)
     lan.Peer().SendTo("127.0.0.1", lan.endpoint->LocalPort(), DiscoveryAnswerFrame(ControllerId(s), 2));
-  UdpDevSet set;
+  UdpDevSet set(lan.endpoint.get());
   EXPECT_TRUE(set.Collect(100));
   EXPECT_EQ(set.count, UdpDevSet::kCapacity);
 }
@@ -241,7 +241,7 @@ TEST(Discovery, CollectEndsUnderAStreamOfAnswers) {
     const Bytes answer = DiscoveryAnswerFrame(ControllerId(3), 2);
     while (!stop) lan.Peer().SendTo("127.0.0.1", lan.endpoint->LocalPort(), answer);
   });
-  UdpDevSet set;
+  UdpDevSet set(lan.endpoint.get());
   // Without a bound neither call would return while the stream lasts.
   EXPECT_TRUE(set.Collect(1000));
   EXPECT_FALSE(set.Collect(1000));

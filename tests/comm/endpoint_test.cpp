@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "comm/udpdev.h"
+
 namespace orvu {
 namespace {
 
@@ -15,18 +17,19 @@ class NullEndpoint : public Endpoint {
   uint16_t DevicePort() const override { return kUdpPort; }
 };
 
-TEST(Endpoint, RegistrationAndItsAbsence) {
-  Endpoint* before = nullptr;
-  try {
-    before = &TheEndpoint();
-  } catch (const std::logic_error&) {
-  }
+TEST(Endpoint, TheSetGivesItsEndpointToEveryRecordAndItsAbsenceIsAFault) {
+  UdpDevSet orphan;
+  EXPECT_THROW(orphan.Search(), std::logic_error);
+  ASSERT_TRUE(orphan.Add(0x215A0002, 0x7F000002, 2));
+  EXPECT_THROW(orphan.dev[0].Transact('O', 0, nullptr), std::logic_error);
+
   NullEndpoint mine;
-  SetEndpoint(&mine);
-  EXPECT_EQ(&TheEndpoint(), &mine);
-  SetEndpoint(nullptr);
-  EXPECT_THROW(TheEndpoint(), std::logic_error);
-  SetEndpoint(before);
+  orphan.UseEndpoint(&mine);
+  EXPECT_EQ(orphan.dev[0].endpoint, &mine);   // a record already there
+  ASSERT_TRUE(orphan.Add(0x215A0001, 0x7F000003, 2));
+  EXPECT_EQ(orphan.dev[0].endpoint, &mine);   // one inserted before it
+  EXPECT_EQ(orphan.dev[1].endpoint, &mine);   // and the one moved along
+  EXPECT_EQ(orphan.dev[0].Transact('O', 0, nullptr), 0);
 }
 
 }  // namespace

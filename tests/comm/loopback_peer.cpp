@@ -107,11 +107,9 @@ std::unique_ptr<PosixUdpEndpoint> EndpointFor(
 }
 
 LoopbackLan::LoopbackLan(int peerCount, int timeoutMs)
-    : peers(MakePeers(peerCount)), endpoint(EndpointFor(peers, timeoutMs)) {
-  SetEndpoint(endpoint.get());
-}
+    : peers(MakePeers(peerCount)), endpoint(EndpointFor(peers, timeoutMs)) {}
 
-LoopbackLan::~LoopbackLan() { SetEndpoint(nullptr); }
+LoopbackLan::~LoopbackLan() = default;
 
 uint32_t LoopbackLan::PeerAddress(int i) const {
   in_addr a{};

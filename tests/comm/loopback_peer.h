@@ -58,7 +58,7 @@ std::vector<std::unique_ptr<LoopbackPeer>> MakePeers(int count);
 std::unique_ptr<PosixUdpEndpoint> EndpointFor(
     const std::vector<std::unique_ptr<LoopbackPeer>>& peers, int timeoutMs);
 
-// Peers plus the endpoint, registered as the subsystem's endpoint for the object's lifetime.
+// Peers plus the endpoint the devices talk through (UdpDev::endpoint, UdpDevSet::UseEndpoint).
 // Declare it before any UdpDev so that the devices go first (their destructors may talk).
 struct LoopbackLan {
   explicit LoopbackLan(int peerCount = 1, int timeoutMs = kReceiveTimeoutMs);

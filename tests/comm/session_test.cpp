@@ -53,6 +53,7 @@ TEST(Status, RulesOfTheStatusBlock) {
       return std::vector<Bytes>{PlainReply('O', kId, block)};
     });
     UdpDev dev(kId, lan.PeerAddress(), c.modeBefore);
+    dev.endpoint = lan.endpoint.get();
     dev.online = c.onlineBefore;
     dev.session = c.sessionBefore;
     dev.changed = true;
@@ -69,6 +70,7 @@ TEST(Session, KeyIsTheSeedEncryptedUnderItselfAndSignsWhatTheControllerChecks) {
   LoopbackLan lan(1);
   ScriptedController ctrl(lan.Peer(), kId);
   UdpDev dev(kId, lan.PeerAddress(), 0x02);
+  dev.endpoint = lan.endpoint.get();
   for (uint8_t first : {0x11, 0x77}) {
     const Bytes seed = Seed(first);
     ctrl.Edit([&](ScriptedController& c) { c.seed = seed; });
@@ -95,6 +97,7 @@ TEST(Session, ASeedOfAnotherLengthIsRefused) {
     ScriptedController ctrl(lan.Peer(), kId);
     ctrl.Edit([&](ScriptedController& c) { c.seed = Bytes(size, 0x33); });
     UdpDev dev(kId, lan.PeerAddress(), 0x02);
+    dev.endpoint = lan.endpoint.get();
     std::memset(dev.key, 0xAB, 16);
     EXPECT_EQ(ErrorCode([&] { dev.OpenSession(); }), ErrCode::kSessionRefused);
     EXPECT_FALSE(dev.session);
@@ -126,6 +129,7 @@ TEST(Session, NeedSessionByState) {
       s.trackSession = false;
     });
     UdpDev dev(kId, lan.PeerAddress(), c.controllerMode);
+    dev.endpoint = lan.endpoint.get();
     dev.session = c.session;
     dev.seq = 50;
     EXPECT_EQ(ErrorCode([&] { dev.NeedSession(); }), c.code);
@@ -141,6 +145,7 @@ TEST(Session, NeedSessionByState) {
 TEST(Session, NeedSessionOfASilentDeviceRaisesCode1) {
   LoopbackLan lan(1, kSilenceMs);
   UdpDev dev(kId, lan.PeerAddress(), 0x02);
+  dev.endpoint = lan.endpoint.get();
   EXPECT_EQ(ErrorCode([&] { dev.NeedSession(); }), ErrCode::kNoAnswer);
   EXPECT_FALSE(dev.online);
   EXPECT_EQ(lan.Peer().Received().size(), 3u);
@@ -151,6 +156,7 @@ TEST(Session, KeepAliveAndCloseSendNothingWithoutAnOnlineSession) {
     LoopbackLan lan(1);
     ScriptedController ctrl(lan.Peer(), kId);
     UdpDev dev(kId, lan.PeerAddress(), 0x82);
+    dev.endpoint = lan.endpoint.get();
     dev.online = online;
     dev.session = !online;
     dev.KeepAlive();
@@ -169,6 +175,7 @@ TEST(Session, FailuresLeaveTheSessionSet) {
   uint8_t key[16] = {1, 2, 3};
   ctrl.SetKey(key);
   UdpDev dev(kId, lan.PeerAddress(), 0x82);
+  dev.endpoint = lan.endpoint.get();
   dev.session = true;
   std::memcpy(dev.key, key, 16);
 
@@ -189,6 +196,7 @@ TEST(Session, DestructionClosesTheSessionAndSwallowsFailure) {
   ctrl.Edit([](ScriptedController& c) { c.mode = 0x82; });
   {
     UdpDev dev(kId, lan.PeerAddress(), 0x82);
+    dev.endpoint = lan.endpoint.get();
     dev.session = true;
     std::memcpy(dev.key, ctrl.Key(), 16);
   }
@@ -202,6 +210,7 @@ TEST(Session, DestructionClosesTheSessionAndSwallowsFailure) {
   });
   EXPECT_NO_THROW({
     UdpDev dev(kId, lan.PeerAddress(), 0x82);
+    dev.endpoint = lan.endpoint.get();
     dev.session = true;
     std::memcpy(dev.key, ctrl.Key(), 16);
   });
@@ -217,7 +226,7 @@ TEST(Session, ClosingAllAtExitTriesEachSessionOnce) {
     c.replies.erase('s');
   });
   {
-    UdpDevSet set;
+    UdpDevSet set(lan.endpoint.get());
     ASSERT_TRUE(set.Add(kId, lan.PeerAddress(), 0x82));
     set.dev[0].session = true;
     std::memcpy(set.dev[0].key, ctrl.Key(), 16);
@@ -253,7 +262,7 @@ std::vector<uint32_t> IdsAt(const UdpDevSet& set, const std::vector<int>& indice
 TEST(KeepAliveSchedule, VisitsOneFifthOfTheSetPerTick) {
   constexpr int kDevices = 7;
   LoopbackLan lan(kDevices);
-  UdpDevSet set;
+  UdpDevSet set(lan.endpoint.get());
   const auto ctrls = HeldSessions(lan, kDevices, set);
   KeepAliveSchedule schedule;
   const std::vector<std::vector<int>> expected = {{0, 5}, {1, 6}, {2}, {3}, {4}, {0, 5}};
@@ -281,7 +290,7 @@ TEST(KeepAliveSchedule, VisitsOneFifthOfTheSetPerTick) {
 TEST(KeepAliveSchedule, AFailingDeviceDoesNotCostTheRestOfItsGroupTheirSessions) {
   constexpr int kDevices = 6;  // devices 0 and 5 share a tick
   LoopbackLan lan(kDevices, kSilenceMs);
-  UdpDevSet set;
+  UdpDevSet set(lan.endpoint.get());
   const auto ctrls = HeldSessions(lan, kDevices, set);
   ctrls[0]->Edit([](ScriptedController& c) { c.replies['S'] = {0x15}; });
   KeepAliveSchedule schedule;

@@ -34,6 +34,7 @@ struct TestDev : UdpDev {
 void Prepare(UdpDev& dev, const LoopbackLan& lan, bool online, bool session) {
   dev.id = kId;
   dev.ip = lan.PeerAddress();
+  dev.endpoint = lan.endpoint.get();
   dev.online = online;
   dev.session = session;
   std::memcpy(dev.key, kKey, 16);
@@ -285,9 +286,9 @@ class UnreachableEndpoint : public Endpoint {
 
 TEST(Exchange, AFailedSendIsATryWithoutAnswer) {
   UnreachableEndpoint endpoint;
-  SetEndpoint(&endpoint);
   {
     TestDev dev;
+    dev.endpoint = &endpoint;
     dev.id = kId;
     dev.online = true;
     dev.session = true;
@@ -298,7 +299,6 @@ TEST(Exchange, AFailedSendIsATryWithoutAnswer) {
     ASSERT_TRUE(err);
     EXPECT_EQ(err->code, ErrCode::kNoReply);
   }
-  SetEndpoint(nullptr);
 }
 
 // A socket whose receive fails (poll or recvfrom refused: a closed descriptor, no memory) is
@@ -318,9 +318,9 @@ class DeafEndpoint : public Endpoint {
 
 TEST(Exchange, AFailedReceiveIsATryWithoutAnswer) {
   DeafEndpoint endpoint;
-  SetEndpoint(&endpoint);
   {
     TestDev dev;
+    dev.endpoint = &endpoint;
     dev.id = kId;
     dev.online = true;
     dev.session = true;
@@ -336,7 +336,6 @@ TEST(Exchange, AFailedReceiveIsATryWithoutAnswer) {
     EXPECT_EQ(err->code, ErrCode::kNoReply);
     EXPECT_EQ(endpoint.sends, 7);  // offline now: one try
   }
-  SetEndpoint(nullptr);
   // The endpoint's own absence stays an error of its own.
   TestDev dev;
   EXPECT_THROW(dev.Transact('O', 0, nullptr), std::logic_error);

@@ -71,6 +71,7 @@ TEST_F(ChooseControllerOverUdp, EmptiesTheModelFirstThenReadsOnlyAReadableContro
     SCOPED_TRACE(c.what);
     const auto cfg = std::make_unique<CtrlConfig>(*before);
     UdpDev dev(c.device.Id(), ParseIp(c.device.Ip()), c.device.Mode());
+    dev.endpoint = endpoint.get();
     std::optional<std::string> heardWhenAnswered;
     bool emptyWhenAnswered = false;
     const auto code = ErrorCode([&] {

@@ -50,6 +50,7 @@ const Bytes kDevList = DevListPayload({{kId, 0}, {kModule, 0}, {kReader, 0x10}})
 struct Bench {
   explicit Bench(int timeoutMs = kReceiveTimeoutMs)
       : lan(1, timeoutMs), ctrl(lan.Peer(), kId), dev(kId, lan.PeerAddress(), 0x02) {
+    dev.endpoint = lan.endpoint.get();
     ctrl.Edit([](ScriptedController& c) {
       c.replies['D'] = kDevList;
       c.replies['C'] = PassagePayload();

@@ -81,13 +81,13 @@ std::vector<uint8_t> PassageBytes(const CtrlConfig& cfg) {
 
 class Patient : public UdpFixture {
  protected:
-  // The endpoint of the case's network, registered for one case.
+  // The endpoint of the case's network, the set's for one case.
   MeddlingNetwork& Network() {
     network_ = std::make_unique<MeddlingNetwork>(*endpoint);
-    SetEndpoint(network_.get());
+    set.UseEndpoint(network_.get());
     return *network_;
   }
-  void TearDown() override { SetEndpoint(endpoint.get()); }
+  void TearDown() override { set.UseEndpoint(endpoint.get()); }
 
  private:
   std::unique_ptr<MeddlingNetwork> network_;

@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     endpoint.queue.push_back(std::move(d));
   }
 
-  SetEndpoint(&endpoint);
-  UdpDevSet set;
+  UdpDevSet set(&endpoint);
   // Fill the set up to its bound now and then, so that a full set is explored too.
   if (options & 4)
     for (int s = 0; s < UdpDevSet::kCapacity - 1; ++s)
@@ -60,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   set.sel = set.count ? data[1] % (set.count + 1) - 1 : -1;
   const uint32_t chosen = set.sel >= 0 ? set.dev[set.sel].id : 0;
   set.Collect(0);
-  SetEndpoint(nullptr);
 
   if (set.count < 0 || set.count > UdpDevSet::kCapacity) std::abort();
   for (int i = 0; i + 1 < set.count; ++i)

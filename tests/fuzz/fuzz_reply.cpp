@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto& d : plain) FixCrc(d);
 
   ScriptedEndpoint endpoint;
-  SetEndpoint(&endpoint);
+  dev.endpoint = &endpoint;
   std::vector<uint8_t> dest(capacity > 0 ? capacity : 0);
   endpoint.Serve(plain, kSender);
   const uint8_t cmd = plain.empty() || plain[0].size() < 4 ? 'O' : plain[0][3];
@@ -98,6 +98,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const UErr&) {
   }
   dev.session = false;  // nothing to close
-  SetEndpoint(nullptr);
   return 0;
 }

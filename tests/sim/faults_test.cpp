@@ -2,6 +2,7 @@
 // in-process LAN (no waiting: the LAN's clock advances through the time-outs).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "comm/crc32.h"
 #include "comm/udpdev.h"
 #include "model/ctrlcfg.h"
+#include "sim/clock.h"
 #include "sim/lan.h"
 #include "sim/scenario.h"
 #include "tests/comm/raised.h"
@@ -22,12 +24,11 @@ struct FaultsFixture : testing::Test {
   ManualClock clock;
   SimLan lan{clock};
   SimDevice* sim = nullptr;
-  UdpDevSet set;
+  UdpDevSet set{&lan};
   UdpDev* dev = nullptr;
   CtrlConfig cfg;
 
   void SetUp() override {
-    SetEndpoint(&lan);
     lan.SetEchoBroadcast(false);
     sim = &lan.AddDevice(SmallInstallation(1201, "192.168.1.21", 2));
     set.Add(sim->Id(), ParseIp(sim->Ip()), sim->Mode());
@@ -36,7 +37,6 @@ struct FaultsFixture : testing::Test {
   void TearDown() override {
     sim->SetFaults({});
     set.CloseAll();
-    SetEndpoint(nullptr);
   }
   size_t Verdicts(SimVerdict verdict) const {
     size_t n = 0;
@@ -164,6 +164,54 @@ TEST_F(FaultsFixture, PassagesTheControllerRefusesToStore) {
   }
   EXPECT_EQ(sim->Passages(), before);
   EXPECT_TRUE(sim->WrittenPassages().empty());
+}
+
+// A controller that loses its power after the search: found by every search, silent to the
+// first request addressed to it and to everything after, searches included.
+TEST(SilentAfterSearch, AnswersSearchesUntilAddressedThenNothing) {
+  ManualClock clock;
+  SimLan lan{clock};
+  lan.SetEchoBroadcast(false);
+  SimDeviceConfig config = SmallInstallation(1201, "192.168.1.21", 2);
+  config.silentAfterSearch = true;
+  SimDevice& sim = lan.AddDevice(config);
+  UdpDevSet set(&lan);
+  set.Search();
+  set.Search();
+  ASSERT_EQ(set.count, 1);
+  EXPECT_EQ(sim.CountRequests(0), 1u + 3u);  // the second search, finding nothing new, asks thrice
+  EXPECT_FALSE(set.dev[0].Status());
+  UdpDevSet again(&lan);
+  again.Search();
+  EXPECT_EQ(again.count, 0);
+  size_t silent = 0;
+  for (const SimRequest& r : sim.Requests()) silent += r.verdict == SimVerdict::kSilent;
+  EXPECT_EQ(silent, 3u + 3u);  // three status tries, three broadcasts
+}
+
+// Late replies spread evenly over the range, each drawn from the device's own generator.
+TEST(LateReplies, SpreadOverTheRangeFromDelayMsToDelayMaxMs) {
+  ManualClock clock;
+  SimDeviceConfig config = SmallInstallation(1201, "192.168.1.21", 2);
+  config.faults.delayReply = 1;
+  config.faults.delayMs = 2;
+  config.faults.delayMaxMs = 30;
+  SimDevice sim(config, clock);
+  std::vector<uint8_t> status{'M', 'M', 'D', 'O'};
+  for (int i = 0; i < 4; ++i) status.push_back(uint8_t(sim.Id() >> (8 * i)));
+  const uint32_t crc = Crc32(status.data(), 8, kCrcInit);
+  for (int i = 0; i < 4; ++i) status.push_back(uint8_t(crc >> (8 * i)));
+  int least = 1000, most = -1;
+  for (int i = 0; i < 200; ++i) {
+    const std::vector<SimOutgoing> out = sim.Handle(status.data(), status.size());
+    ASSERT_EQ(out.size(), 1u);
+    least = std::min(least, out[0].delayMs);
+    most = std::max(most, out[0].delayMs);
+  }
+  EXPECT_GE(least, 2);
+  EXPECT_LE(least, 4);
+  EXPECT_GE(most, 28);
+  EXPECT_LE(most, 30);
 }
 
 }  // namespace

@@ -27,14 +27,12 @@ struct LanFixture : testing::Test {
   SimLan lan{clock};
   void SetUp() override {
     AddScenario(lan, DemoScenario());
-    SetEndpoint(&lan);
   }
-  void TearDown() override { SetEndpoint(nullptr); }
 };
 
 TEST_F(LanFixture, BroadcastReachesEveryDeviceAndEachAnswersFromItsAddress) {
   lan.SetEchoBroadcast(false);
-  UdpDevSet set;
+  UdpDevSet set(&lan);
   set.Search();
   // The terminal answers too, but the tool takes only controllers of its type.
   ASSERT_EQ(set.count, 3);
@@ -68,6 +66,7 @@ TEST_F(LanFixture, DatagramsWithoutACommandAreNotCountedAsDiscovery) {
 TEST_F(LanFixture, ReplyComesFromTheAddressedDeviceOnly) {
   SimDevice& terminal = *lan.Find("192.168.1.30");
   UdpDev dev(terminal.Id(), ParseIp("192.168.1.30"), 0);
+  dev.endpoint = &lan;
   ASSERT_TRUE(dev.Status());
   EXPECT_EQ(dev.mode, 2);
   EXPECT_EQ(terminal.CountRequests('O'), 1u);
@@ -110,7 +109,7 @@ TEST_F(LanFixture, ToolHearsItsOwnBroadcastLikeOnASocket) {
 }
 
 TEST_F(LanFixture, DemoControllerReadsCompletely) {
-  UdpDevSet set;
+  UdpDevSet set(&lan);
   set.Search();
   ASSERT_GE(set.count, 1);
   UdpDev* serwis = nullptr;

@@ -114,9 +114,8 @@ TEST_P(OrvusimScenario, AnswersDiscoverySessionAndFullRead) {
     config.devicePort = sim.addresses[0].second;
     config.broadcastTo = sim.addresses;
     PosixUdpEndpoint endpoint(config);
-    SetEndpoint(&endpoint);
     {
-      UdpDevSet set;
+      UdpDevSet set(&endpoint);
       for (int i = 0; i < 5 && set.count < int(sim.addresses.size()); ++i) set.Search();
       ASSERT_EQ(set.count, int(sim.addresses.size()));
       for (int i = 0; i < set.count; ++i) {
@@ -146,7 +145,6 @@ TEST_P(OrvusimScenario, AnswersDiscoverySessionAndFullRead) {
         EXPECT_GT(cfg.listedCount, 0);
       }
     }  // the set closes its sessions while orvusim still runs
-    SetEndpoint(nullptr);
   }
   EXPECT_EQ(sim.Stop(), 0);
 

@@ -137,6 +137,8 @@ TEST(Scenario, MistakesAreRefusedWithTheirPlace) {
       {R"({"devices": [{"ip": "10.0.0.1", "passages": [{"bolt": " 1:0"}]}]})", "passages[0].bolt"},
       {R"({"devices": [{"ip": "10.0.0.1", "passages": [{"params": [1, 2]}]}]})", "params"},
       {R"({"devices": [{"ip": "10.0.0.1", "faults": {"dropReply": 1.5}}]})", "faults.dropReply"},
+      {R"({"devices": [{"ip": "10.0.0.1", "faults": {"delayMs": 30, "delayMaxMs": 2}}]})", "faults.delayMaxMs"},
+      {R"({"devices": [{"ip": "10.0.0.1", "silentAfterSearch": 1}]})", "silentAfterSearch"},
   };
   for (const Bad& bad : cases) {
     SCOPED_TRACE(bad.json);

@@ -17,11 +17,11 @@ namespace orvu {
 
 class UdpFixture : public testing::Test {
  protected:
-  // Serves the devices added so far and registers the tool's endpoint.
+  // Serves the devices added so far and gives the set the tool's endpoint.
   void Serve(int timeoutMs = kReceiveTimeoutMs) {
     server.Start();
     endpoint = std::make_unique<PosixUdpEndpoint>(ToolEndpointConfig(server, timeoutMs));
-    SetEndpoint(endpoint.get());
+    set.UseEndpoint(endpoint.get());
   }
   // The tool's record of a device, as discovery would have made it.
   UdpDev& Tool(SimDevice& device) {
@@ -34,15 +34,8 @@ class UdpFixture : public testing::Test {
 
   ManualClock clock;
   SimUdpServer server{clock};
+  // Declared before the set, which closes its sessions through it.
   std::unique_ptr<PosixUdpEndpoint> endpoint;
-
- private:
-  // Unregisters the endpoint only after the set below has closed its sessions through it.
-  struct Registration {
-    ~Registration() { SetEndpoint(nullptr); }
-  } registration_;
-
- protected:
   UdpDevSet set;
 };
 

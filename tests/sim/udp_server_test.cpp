@@ -32,16 +32,14 @@ TEST(SimUdpServer, WildcardSocketPassesDiscoveryToEveryDeviceAndLogsTheTraffic) 
   tool.devicePort = server.Port();
   tool.broadcastTo = {{"127.0.0.1", server.Port()}};
   PosixUdpEndpoint endpoint(tool);
-  SetEndpoint(&endpoint);
   {
-    UdpDevSet set;
+    UdpDevSet set(&endpoint);
     set.Search();
     ASSERT_EQ(set.count, 3);
     std::set<std::string> from;
     for (int i = 0; i < set.count; ++i) from.insert(set.dev[i].IpText());
     EXPECT_EQ(from, (std::set<std::string>{"127.0.0.2", "127.0.0.3", "127.0.0.4"}));
   }
-  SetEndpoint(nullptr);
   server.Stop();
 
   // One received discovery, four answers (the terminal's too), each line naming both ends.
