@@ -112,6 +112,11 @@ mkdir -p "$work/linux" "$work/windows"
 same "discover" discover
 same "discover --json" discover --json
 same "discover --interfaces (lab)" discover --interfaces
+# Where the product's search goes: the interfaces from getifaddrs and GetAdaptersAddresses.
+lab_of_lab=$lab
+lab=""
+same "discover --interfaces (this machine's)" discover --interfaces
+lab=$lab_of_lab
 same "show" show K46_01201
 same "show --json" show K46_01202 --json
 same "report" report K46_01201 -o "raport Łódź.txt" --location "Łódź, ul. Źródlana 5" --date 2026-01-02
