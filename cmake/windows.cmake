@@ -1,5 +1,9 @@
 # What a Windows build needs beyond the compiler (included by the top CMakeLists.txt on WIN32).
 
+# GCC's Release default, -O3, makes GCC 12 warn falsely in libstdc++'s string (-Wrestrict);
+# the programs gain nothing from it.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+
 # Statically linked: the programs run from a folder or a zip without the compiler's DLLs.
 add_link_options(-static)
 # Windows 10's API (inet_pton, GetAdaptersAddresses' prefix lengths).

@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 version=$(sed -n 's/^project(orvuQ46 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVU_BENCH=OFF >/dev/null
+cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake --no-warn-unused-cli \
+  -DCMAKE_BUILD_TYPE=Release -DORVU_BENCH=OFF >/dev/null
 cmake --build build-windows --parallel "$(nproc)" --target orvuq46-cli orvusim >&2
 
 name=orvuq46-$version-windows-x86_64

@@ -13,8 +13,8 @@ for program in build/orvuq46-cli build/orvusim; do
   [ -x "$program" ] || { echo "Windows tests: $program is missing: build the Linux programs first" >&2; exit 1; }
 done
 
-cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVU_BENCH=OFF >/dev/null
+cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake --no-warn-unused-cli \
+  -DCMAKE_BUILD_TYPE=Release -DORVU_BENCH=OFF >/dev/null
 cmake --build build-windows --parallel "$(nproc)"
 
 export WINEPREFIX=$root/build-windows/wineprefix WINEDEBUG=-all
@@ -22,7 +22,7 @@ export WINEPREFIX=$root/build-windows/wineprefix WINEDEBUG=-all
 # in every test, with no output of theirs tied to CTest's (it would wait for them to end). The
 # server ends by itself once no program has used it for a minute.
 if [ ! -d "$WINEPREFIX" ]; then wineboot --init </dev/null >/dev/null 2>&1; fi
-wineserver -p60 </dev/null >/dev/null 2>&1
+wineserver -p60 </dev/null >/dev/null 2>&1 || true  # fails when one runs already: kept
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
 ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)" --timeout 120 \

@@ -13,8 +13,8 @@
 # therefore tested with one controller, on 127.0.0.1.
 #
 # Usage: cross_test.sh LINUX_CLI LINUX_SIM WINDOWS_CLI WINDOWS_SIM
-# WINEPREFIX names the prefix (created when missing); its wineserver is started here and
-# stopped at the end.
+# WINEPREFIX names the prefix (created when missing); its wineserver is started here unless it
+# runs already, and ends by itself a minute after its last program.
 set -euo pipefail
 
 # Absolute: the commands run in folders of their own.
@@ -29,7 +29,6 @@ cleanup() {
   local pid
   for pid in "${sims[@]}"; do kill -INT "$pid" 2>/dev/null || true; done
   for pid in "${sims[@]}"; do wait "$pid" 2>/dev/null || true; done
-  wineserver -k 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -45,7 +44,7 @@ pass() { checks=$((checks + 1)); }
 
 # Wine's server and services started once, their output not tied to ours.
 if [ ! -d "$WINEPREFIX" ]; then wineboot --init </dev/null >/dev/null 2>&1; fi
-wineserver -p </dev/null >/dev/null 2>&1
+wineserver -p60 </dev/null >/dev/null 2>&1 || true  # fails when one runs already: kept
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
 win() { wine "$@" </dev/null; }
