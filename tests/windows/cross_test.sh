@@ -145,6 +145,28 @@ else
   fail "a held port is not named as such (status $rc): $(cat "$work/held.err")"
 fi
 
+# No network at all: a network namespace of this test's own, its loopback down. Wine's sockets
+# live in its server's namespace, so a server of its own runs there, on a copy of the prefix
+# (one server per prefix). Root only, as creating the namespace is.
+if [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
+  cp -a "$WINEPREFIX" "$work/prefix-without-network"
+  rm -f "$work/prefix-without-network/wineserver"
+  rc_l=0 rc_w=0
+  unshare -n "$linux_cli" discover >"$work/l.out" 2>"$work/l.err" || rc_l=$?
+  WINEPREFIX=$work/prefix-without-network unshare -n bash -c \
+    'wine "$1" discover </dev/null; rc=$?; wineserver -k; exit $rc' - "$win_cli" \
+    >"$work/w.out" 2>"$work/w.err" || rc_w=$?
+  if [ "$rc_l" = "$rc_w" ] && cmp -s "$work/l.out" "$work/w.out" && cmp -s "$work/l.err" "$work/w.err" &&
+     grep -q "no network" "$work/w.err"; then
+    pass
+  else
+    fail "without network: Linux and Windows differ (status $rc_l, $rc_w): $(cat "$work/l.err" "$work/w.err")"
+  fi
+  rm -rf "$work/prefix-without-network"
+else
+  echo "skipped: the search without network (creating a network namespace needs root)"
+fi
+
 # Ctrl-C as on Linux: a run waiting for an absent controller stops gently with status 130.
 wine "$win_cli" --local 127.0.0.1:0 --device-port "$held" --broadcast-to 127.0.0.9 show 127.0.0.9 \
   </dev/null >"$work/int.out" 2>"$work/int.err" &
