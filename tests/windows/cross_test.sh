@@ -108,6 +108,8 @@ serve linux_demo "$linux_sim" --base 127.0.0.2 --builtin demo
 lab="--local 127.0.0.1:0 --device-port $port --broadcast-to 127.0.0.2 --broadcast-to 127.0.0.3 --broadcast-to 127.0.0.4 --broadcast-to 127.0.0.5"
 mkdir -p "$work/linux" "$work/windows"
 
+same "help" --help
+same "help of a command" restore --help
 same "discover" discover
 same "discover --json" discover --json
 same "discover --interfaces (lab)" discover --interfaces
@@ -178,6 +180,16 @@ wait "$cli_pid" || rc=$?
 if [ "$rc" = 130 ]; then pass; else fail "Ctrl-C: status $rc, expected 130: $(cat "$work/int.err")"; fi
 
 echo "-- the Linux orvuq46-cli against orvusim.exe under Wine"
+for words in "--help" "--version" "--bind-port 70000 --builtin small"; do
+  rc_l=0 rc_w=0
+  "$linux_sim" $words >"$work/l.out" 2>"$work/l.err" </dev/null || rc_l=$?
+  win "$win_sim" $words >"$work/w.out" 2>"$work/w.err" || rc_w=$?
+  if [ "$rc_l" = "$rc_w" ] && cmp -s "$work/l.out" "$work/w.out" && cmp -s "$work/l.err" "$work/w.err"; then
+    pass
+  else
+    fail "orvusim $words: Linux and Windows differ (status $rc_l, $rc_w)"
+  fi
+done
 serve win_small wine "$win_sim" --base 127.0.0.1 --builtin small
 win_port=$port
 serve linux_small "$linux_sim" --base 127.0.0.1 --builtin small
