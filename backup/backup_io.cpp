@@ -9,19 +9,14 @@
 #include <ctime>
 
 #include "backup/backup_file.h"
+#include "model/local_time.h"
+#include "model/open_flags.h"
 #include "model/replacing_file.h"
 
 namespace orvu {
 namespace {
 
-std::string NowText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[40];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-  return text;
-}
+std::string NowText() { return LocalTimeWithOffset(std::time(nullptr)); }
 
 // The file's bytes. Looked up before it is opened, so that a pipe is refused rather than waited
 // on.
@@ -33,7 +28,7 @@ std::string ReadBytes(const std::string& path) {
     throw BackupReadError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, Step::kNotAFile, path);
   if (static_cast<uintmax_t>(st.st_size) > kMaxBackupFileBytes)
     throw TooLargeForABackup(static_cast<size_t>(st.st_size));
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | kOpenPrivate);
   if (fd < 0) throw BackupReadError(errno, Step::kRead, path);
   std::string bytes;
   char chunk[65536];

@@ -1,17 +1,8 @@
 #include "comm/address_text.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "comm/udp_socket.h"
 
 namespace orvu {
-namespace {
-
-bool IsIpv4(const std::string& text) {
-  in_addr addr{};
-  return inet_pton(AF_INET, text.c_str(), &addr) == 1;
-}
-
-}  // namespace
 
 std::optional<uint16_t> ParsePortText(const std::string& text) {
   if (text.empty() || text.size() > 5) return std::nullopt;
@@ -28,7 +19,7 @@ AddressText ParseAddressText(const std::string& text) {
   AddressText parsed;
   const size_t colon = text.find(':');
   parsed.ip = text.substr(0, colon);
-  if (!IsIpv4(parsed.ip)) {
+  if (!ParseIpv4Text(parsed.ip)) {
     parsed.problem = AddressProblem::kNotIpv4;
     return parsed;
   }

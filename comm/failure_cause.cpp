@@ -31,7 +31,9 @@ FailureCause FileFailureCause(int error) {
     case EPERM:
       return FailureCause::kNoPermission;
     case ENOSPC:
+#ifdef EDQUOT  // a quota, which Windows reports as a full disk
     case EDQUOT:
+#endif
       return FailureCause::kDiskFull;
     case ENOENT:
     case ENOTDIR:
@@ -51,7 +53,8 @@ uint16_t PortOf(const std::exception& error, uint16_t fallback) {
 FailureCause CommFailureCause(const std::exception& error) {
   if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
     const std::error_category& category = system->code().category();
-    if (category == std::generic_category() || category == std::system_category())
+    if (category == std::generic_category() || category == std::system_category() ||
+        category == UdpErrorCategory())
       return NetworkFailureCause(system->code().value());
   }
   return FailureCause::kOther;

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "comm/udp_socket.h"
+
 namespace orvu {
 
 enum class FailureCause {
@@ -21,12 +23,12 @@ enum class FailureCause {
   kOther,
 };
 
-// A failure of the UDP endpoint: the errno of the call and the address it was about (the
+// A failure of the UDP endpoint: the errno of the call (UdpLastError) and the address it was about (the
 // local address for a bind, the destination for a send). what() names both.
 class EndpointError : public std::system_error {
  public:
   EndpointError(int error, const std::string& what, std::string ip, uint16_t port)
-      : std::system_error(error, std::generic_category(), what), ip(std::move(ip)), port(port) {}
+      : std::system_error(error, UdpErrorCategory(), what), ip(std::move(ip)), port(port) {}
   std::string ip;
   uint16_t port;
 };

@@ -1,11 +1,6 @@
-// The product's endpoint: one IPv4 UDP socket with broadcast enabled, waiting with poll().
+// The product's endpoint: one IPv4 UDP socket with broadcast enabled (comm/udp_socket.h: POSIX
+// sockets, or Winsock on Windows).
 #include "comm/posix_udp.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <algorithm>
@@ -15,39 +10,37 @@
 #include <system_error>
 
 #include "comm/failure_cause.h"
+#include "comm/udp_socket.h"
 
 namespace orvu {
 namespace {
 
 constexpr int kMaxSkippedDatagrams = 256;
 
-[[noreturn]] void ThrowErrno(const std::string& what, const std::string& ip, uint16_t port) {
-  int err = errno;
-  throw EndpointError(err, "UDP " + what + " " + ip + ":" + std::to_string(port), ip, port);
+[[noreturn]] void ThrowLastError(const std::string& what, const std::string& ip, uint16_t port) {
+  throw EndpointError(UdpLastError(), "UDP " + what + " " + ip + ":" + std::to_string(port), ip,
+                      port);
 }
 
-sockaddr_in Address(const std::string& ip, uint16_t port) {
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  if (inet_pton(AF_INET, ip.c_str(), &addr.sin_addr) != 1) {
+void CheckAddress(const std::string& ip, uint16_t port) {
+  if (!ParseIpv4Text(ip)) {
     throw std::system_error(EINVAL, std::generic_category(),
                             "UDP address " + ip + ":" + std::to_string(port));
   }
-  return addr;
 }
 
-// Waits until fd is readable or timeoutMs has passed; a signal does not shorten the wait.
-bool WaitReadable(int fd, int timeoutMs) {
+// Waits until socket is readable or timeoutMs has passed; a signal does not shorten the wait.
+bool WaitReadable(UdpSocket socket, int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   int left = timeoutMs;
+  std::vector<bool> readable;
   for (;;) {
-    pollfd pfd{fd, POLLIN, 0};
-    int r = poll(&pfd, 1, left);
+    int r = UdpWaitReadable({socket}, readable, left);
     if (r > 0) return true;
     if (r == 0) return false;
-    if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "UDP poll");
+    if (UdpLastError() != EINTR)
+      throw std::system_error(UdpLastError(), UdpErrorCategory(), "UDP poll");
     auto remaining =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     left = remaining > 0 ? static_cast<int>(remaining) : 0;
@@ -57,38 +50,20 @@ bool WaitReadable(int fd, int timeoutMs) {
 }  // namespace
 
 PosixUdpEndpoint::PosixUdpEndpoint(const UdpConfig& config) : config_(config) {
-  const sockaddr_in local = Address(config_.bindIp, config_.bindPort);
-  fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd_ < 0) ThrowErrno("socket for", config_.bindIp, config_.bindPort);
-  // No SO_REUSEADDR: a second program bound to the same port would silently take half of the
+  CheckAddress(config_.bindIp, config_.bindPort);
+  // No address reuse: a second program bound to the same port would silently take half of the
   // replies, so the bind must fail and say who is in the way.
-  int on = 1;
-  if (setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
-      bind(fd_, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-    int err = errno;
-    close(fd_);
-    fd_ = -1;
-    errno = err;
-    ThrowErrno("bind to", config_.bindIp, config_.bindPort);
-  }
-  sockaddr_in bound{};
-  socklen_t len = sizeof bound;
-  getsockname(fd_, reinterpret_cast<sockaddr*>(&bound), &len);
-  localPort_ = ntohs(bound.sin_port);
+  fd_ = OpenUdpSocket(config_.bindIp, config_.bindPort, {.broadcast = true, .exclusive = true});
+  if (fd_ == kNoUdpSocket) ThrowLastError("bind to", config_.bindIp, config_.bindPort);
+  localPort_ = UdpLocalPort(fd_);
 }
 
-PosixUdpEndpoint::~PosixUdpEndpoint() {
-  if (fd_ >= 0) close(fd_);
-}
+PosixUdpEndpoint::~PosixUdpEndpoint() { CloseUdpSocket(fd_); }
 
 void PosixUdpEndpoint::Send(const std::string& ip, uint16_t port, const uint8_t* data,
                             size_t len) {
-  const sockaddr_in to = Address(ip, port);
-  ssize_t r;
-  do {
-    r = sendto(fd_, data, len, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-  } while (r < 0 && errno == EINTR);
-  if (r < 0) ThrowErrno("send to", ip, port);
+  CheckAddress(ip, port);
+  if (!UdpSendTo(fd_, ip, port, data, len)) ThrowLastError("send to", ip, port);
 }
 
 std::vector<BroadcastTarget> DiscoveryTargets(
@@ -164,24 +139,17 @@ size_t PosixUdpEndpoint::Receive(uint8_t* buf, size_t cap, int timeoutMs, std::s
     auto remaining =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (!WaitReadable(fd_, remaining > 0 ? static_cast<int>(remaining) : 0)) return 0;
-    sockaddr_in sender{};
-    socklen_t senderLen = sizeof sender;
-    ssize_t r = recvfrom(fd_, buf, cap, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender),
-                         &senderLen);
+    const long r = UdpReceiveFrom(fd_, buf, cap, from, nullptr);
     if (r < 0) {
-      // EINTR, or a datagram dropped between poll and recvfrom: keep waiting. An ICMP error
-      // reported for an earlier send to an absent device is not a reason to stop either.
-      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNREFUSED)
+      // EINTR, or a datagram dropped between the wait and the read: keep waiting. An ICMP
+      // error reported for an earlier send to an absent device is not a reason to stop either.
+      const int error = UdpLastError();
+      if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK || error == ECONNREFUSED)
         continue;
-      throw std::system_error(errno, std::generic_category(), "UDP receive");
+      throw std::system_error(error, UdpErrorCategory(), "UDP receive");
     }
     // An empty datagram would read as "time-out" to every caller; it carries nothing.
     if (r == 0) continue;
-    if (from) {
-      char text[INET_ADDRSTRLEN] = {};
-      inet_ntop(AF_INET, &sender.sin_addr, text, sizeof text);
-      *from = text;
-    }
     return static_cast<size_t>(r);
   }
   return 0;

@@ -1,5 +1,6 @@
-// The real endpoint: one POSIX UDP socket.
+// The real endpoint: one UDP socket (POSIX, or Winsock on Windows: comm/udp_socket.h).
 #pragma once
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,7 +69,7 @@ class PosixUdpEndpoint : public Endpoint {
  private:
   UdpConfig config_;
   std::vector<std::pair<std::string, uint16_t>> askedDirectly_;
-  int fd_ = -1;
+  std::intptr_t fd_ = -1;  // a UdpSocket
   uint16_t localPort_ = 0;
 };
 

@@ -17,6 +17,8 @@ packages=(
   tshark                              # test-only: frame traces read with the orvunet dissector
   dpkg-dev help2man librsvg2-bin      # the package: shlibs, manual pages, icon bitmaps
   lintian desktop-file-utils appstream  # the package's checks
+  g++-mingw-w64-x86-64-posix          # the Windows programs (cross-compiled, std::thread)
+  wine wine64                         # test-only: the Windows programs and tests run under Wine
 )
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds from scratch and runs every test: a normal build, the same
 # tests under AddressSanitizer + UndefinedBehaviorSanitizer, the window and communication tests
-# under ThreadSanitizer, a short run of every fuzzer, and the Debian package built from the
-# normal build, installed, run and purged.
+# under ThreadSanitizer, a short run of every fuzzer, the Debian package built from the
+# normal build, installed, run and purged, and the Windows programs cross-compiled, tested
+# under Wine and run against the Linux ones.
 # ORVU_INCREMENTAL=1 keeps the build folders; ORVU_FUZZ_SECONDS sets each fuzzer's run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +20,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
 jobs=$(nproc)
 
 if [ "${ORVU_INCREMENTAL:-0}" != 1 ]; then
-  rm -rf build build-asan build-tsan build-fuzz
+  rm -rf build build-asan build-tsan build-fuzz build-windows
 fi
 
 echo "== build and test (RelWithDebInfo)"
@@ -29,6 +30,9 @@ ctest --test-dir build --output-on-failure --parallel "$jobs" | tee build/ctest.
 
 echo "== Debian package: build, check, install, run, purge"
 bash scripts/test-package.sh
+
+echo "== Windows build under Wine: orvuq46-cli.exe, orvusim.exe, their tests, against the Linux programs, the zip"
+bash scripts/test-windows.sh
 
 echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVU_SANITIZE=ON -DORVU_BENCH=OFF >/dev/null
@@ -73,10 +77,12 @@ for fuzzer in build-fuzz/fuzz_*; do
 done
 echo "fuzzers run: $fuzzed"
 
-# Both ctest runs stop the script on a failure, so reaching this line means all passed.
+# Every ctest run and the cross tests stop the script on a failure, so reaching this line means
+# all passed.
 ran=0
-for log in build/ctest.log build-asan/ctest.log; do
+for log in build/ctest.log build-asan/ctest.log build-windows/ctest.log; do
   n=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)
   ran=$((ran + ${n:-0}))
 done
-echo "tests: $((ran + tsan_passed + fuzzed)) passed, 0 failed"
+cross=$(sed -n 's/^cross tests: \([0-9]*\) passed.*/\1/p' build-windows/cross_test.log | tail -1)
+echo "tests: $((ran + tsan_passed + fuzzed + ${cross:-0})) passed, 0 failed"

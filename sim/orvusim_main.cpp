@@ -1,6 +1,5 @@
-// orvusim: serves a scenario of simulated devices on real UDP until SIGINT or SIGTERM.
-#include <signal.h>
-
+// orvusim: serves a scenario of simulated devices on real UDP until asked to stop (SIGINT or
+// SIGTERM; Ctrl-C on Windows).
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -9,11 +8,13 @@
 #include <system_error>
 #include <vector>
 
+#include "comm/console.h"
 #include "comm/endpoint.h"
 #include "comm/identity.h"
 #include "comm/trace_file.h"
 #include "comm/udpdev.h"
 #include "sim/scenario.h"
+#include "sim/stop_request.h"
 #include "sim/udp_server.h"
 
 namespace {
@@ -116,6 +117,7 @@ const char* ModeWord(uint8_t mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvu::PrepareConsole();
   if (argc == 2 && std::string(argv[1]) == "--version") {
     std::cout << "orvusim " ORVU_VERSION "\n";
     return 0;
@@ -131,12 +133,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // The serving thread inherits this mask, so the signals reach sigwait() below only.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  orvu::HoldStopRequests();
 
   try {
     orvu::Scenario scenario = options.builtin.empty() ? orvu::LoadScenarioFile(options.scenarioFile)
@@ -187,11 +184,10 @@ int main(int argc, char** argv) {
     std::cout << "orvusim: scenario " << (scenario.name.empty() ? "-" : scenario.name) << ", "
               << server.DeviceCount() << " devices on port " << server.Port()
               << (options.broadcast ? ", discovery broadcasts heard on 0.0.0.0" : "")
-              << "; SIGINT or SIGTERM stops\n"
+              << "; " << orvu::StopRequestText() << "\n"
               << std::flush;
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    orvu::WaitForStopRequest();
     server.Stop();
     std::cout << "orvusim: stopped\n";
   } catch (const std::exception& e) {

@@ -1,6 +1,5 @@
 // Scenario files: JSON read with nlohmann-json, each value checked so that a mistake in a
 // hand-written file is reported with its place instead of serving something else.
-#include <arpa/inet.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -9,6 +8,8 @@
 #include <stdexcept>
 
 #include "comm/identity.h"
+#include "comm/interfaces.h"
+#include "comm/udp_socket.h"
 #include "model/ctrlcfg.h"
 #include "sim/passage_payload.h"
 #include "sim/scenario.h"
@@ -205,8 +206,7 @@ SimDeviceConfig Device(const json& d, const std::string& where) {
   config.id = MakeIdentity(Number(d, "type", where, 1023, kControllerType),
                            Number(d, "serial", where, 65535, 0), Number(d, "suffix", where, 3, 0));
   auto ip = d.find("ip");
-  in_addr parsed{};
-  if (ip == d.end() || !ip->is_string() || inet_pton(AF_INET, ip->get<std::string>().c_str(), &parsed) != 1)
+  if (ip == d.end() || !ip->is_string() || !ParseIpv4Text(ip->get<std::string>()))
     Fail(where + ".ip", "expected a dotted-decimal IPv4 address");
   config.ip = ip->get<std::string>();
   if (auto it = d.find("mode"); it != d.end()) config.mode = Mode(*it, where + ".mode");
@@ -277,16 +277,9 @@ Scenario LoadScenarioFile(const std::string& path) {
 }
 
 void RebaseAddresses(Scenario& scenario, const std::string& base) {
-  in_addr addr{};
-  if (inet_pton(AF_INET, base.c_str(), &addr) != 1)
-    throw std::invalid_argument("not an IPv4 address: " + base);
-  uint32_t next = ntohl(addr.s_addr);
-  for (SimDeviceConfig& device : scenario.devices) {
-    in_addr out{htonl(next++)};
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &out, text, sizeof text);
-    device.ip = text;
-  }
+  uint32_t next = 0;
+  if (!ParseIpv4Text(base, &next)) throw std::invalid_argument("not an IPv4 address: " + base);
+  for (SimDeviceConfig& device : scenario.devices) device.ip = Ipv4Text(next++);
 }
 
 }  // namespace orvu

@@ -1,12 +1,5 @@
 #include "sim/udp_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +7,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "comm/udp_socket.h"
+#include "model/local_time.h"
 #include "sim/frame_text.h"
 
 namespace orvu {
@@ -29,52 +24,25 @@ constexpr int kBindAttempts = 20;
 
 [[noreturn]] void ThrowSocketError(const std::string& what, const std::string& ip,
                                    uint16_t port) {
-  throw std::system_error(errno, std::generic_category(),
+  throw std::system_error(UdpLastError(), UdpErrorCategory(),
                           what + " " + ip + ":" + std::to_string(port));
 }
 
-sockaddr_in Address(const std::string& ip, uint16_t port) {
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  if (inet_pton(AF_INET, ip.c_str(), &addr.sin_addr) != 1)
-    throw std::invalid_argument("not an IPv4 address: " + ip);
-  return addr;
+std::string AddressText(const std::string& ip, uint16_t port) {
+  return ip + ":" + std::to_string(port);
 }
 
-uint32_t HostAddress(const sockaddr_in& addr) { return ntohl(addr.sin_addr.s_addr); }
-
-std::string AddressText(const sockaddr_in& addr) {
-  char text[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text);
-  return std::string(text) + ":" + std::to_string(ntohs(addr.sin_port));
+// The address in host order, as the trace's records carry it (0 for a text that is none).
+uint32_t HostAddress(const std::string& ip) {
+  uint32_t address = 0;
+  ParseIpv4Text(ip, &address);
+  return address;
 }
 
-// A non-blocking datagram socket bound to ip:port; returns -1 with errno set on failure.
-int BoundSocket(const std::string& ip, uint16_t port, bool shared) {
-  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  int one = 1;
+// A non-blocking datagram socket bound to ip:port; kNoUdpSocket on failure.
+UdpSocket BoundSocket(const std::string& ip, uint16_t port, bool shared) {
   // Sharing the port between the wildcard broadcast listener and the per-address sockets.
-  if (shared) {
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
-  }
-  sockaddr_in addr = Address(ip, port);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    int saved = errno;
-    close(fd);
-    errno = saved;
-    return -1;
-  }
-  return fd;
-}
-
-uint16_t LocalPort(int fd) {
-  sockaddr_in addr{};
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  return ntohs(addr.sin_port);
+  return OpenUdpSocket(ip, port, {.broadcast = shared, .reuseAddress = shared, .nonBlocking = true});
 }
 
 // "HH:MM:SS.mmm" local time, to set the log beside the tool's own observations.
@@ -82,8 +50,7 @@ std::string WallClockText() {
   using namespace std::chrono;
   const auto now = system_clock::now();
   const time_t seconds = system_clock::to_time_t(now);
-  tm local{};
-  localtime_r(&seconds, &local);
+  const tm local = LocalTime(seconds);
   char text[32];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min,
                 local.tm_sec, int(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000));
@@ -101,7 +68,8 @@ bool IsDiscovery(const uint8_t* data, size_t len) {
 struct SimUdpServer::Pending {
   Steady::time_point due;
   size_t device;
-  sockaddr_in to;
+  std::string toIp;
+  uint16_t toPort;
   std::vector<uint8_t> bytes;
 };
 
@@ -112,7 +80,8 @@ SimUdpServer::~SimUdpServer() { Stop(); }
 
 SimDevice& SimUdpServer::AddDevice(const SimDeviceConfig& config) {
   if (Running()) throw std::logic_error("SimUdpServer: devices are added before Start()");
-  Address(config.ip, 0);  // refuses a malformed address now rather than at Start()
+  // Refuses a malformed address now rather than at Start().
+  if (!ParseIpv4Text(config.ip)) throw std::invalid_argument("not an IPv4 address: " + config.ip);
   devices_.push_back(std::make_unique<SimDevice>(config, clock_));
   return *devices_.back();
 }
@@ -131,14 +100,11 @@ std::vector<std::pair<std::string, uint16_t>> SimUdpServer::BroadcastTargets() c
 }
 
 void SimUdpServer::CloseAll() {
-  for (int fd : sockets_) close(fd);
+  for (UdpSocket s : sockets_) CloseUdpSocket(s);
   sockets_.clear();
-  if (broadcastSocket_ >= 0) close(broadcastSocket_);
-  broadcastSocket_ = -1;
-  for (int& fd : wakeFds_) {
-    if (fd >= 0) close(fd);
-    fd = -1;
-  }
+  CloseUdpSocket(broadcastSocket_);
+  broadcastSocket_ = kNoUdpSocket;
+  wake_.reset();
 }
 
 // With port 0 the first socket picks a free port and the others must get the same one on
@@ -149,34 +115,34 @@ void SimUdpServer::BindAll(uint16_t port) {
     uint16_t chosen = port;
     bool retry = false;
     for (const auto& device : devices_) {
-      int fd = BoundSocket(device->Ip(), chosen, shared);
-      if (fd < 0) {
-        int saved = errno;
+      const UdpSocket fd = BoundSocket(device->Ip(), chosen, shared);
+      if (fd == kNoUdpSocket) {
+        const int saved = UdpLastError();
         CloseAll();
-        errno = saved;
         if (port == 0 && saved == EADDRINUSE && attempt + 1 < kBindAttempts) {
           retry = true;
           break;
         }
-        ThrowSocketError("cannot bind", device->Ip(), chosen);
+        throw std::system_error(saved, UdpErrorCategory(),
+                                "cannot bind " + AddressText(device->Ip(), chosen));
       }
-      if (chosen == 0) chosen = LocalPort(fd);
+      if (chosen == 0) chosen = UdpLocalPort(fd);
       sockets_.push_back(fd);
     }
     if (retry) continue;
     if (devices_.empty() && chosen == 0 && shared) {
-      int probe = BoundSocket("0.0.0.0", 0, true);
-      if (probe < 0) ThrowSocketError("cannot bind", "0.0.0.0", 0);
-      chosen = LocalPort(probe);
-      close(probe);
+      const UdpSocket probe = BoundSocket("0.0.0.0", 0, true);
+      if (probe == kNoUdpSocket) ThrowSocketError("cannot bind", "0.0.0.0", 0);
+      chosen = UdpLocalPort(probe);
+      CloseUdpSocket(probe);
     }
     if (shared) {
       broadcastSocket_ = BoundSocket("0.0.0.0", chosen, true);
-      if (broadcastSocket_ < 0) {
-        int saved = errno;
+      if (broadcastSocket_ == kNoUdpSocket) {
+        const int saved = UdpLastError();
         CloseAll();
-        errno = saved;
-        ThrowSocketError("cannot bind", "0.0.0.0", chosen);
+        throw std::system_error(saved, UdpErrorCategory(),
+                                "cannot bind " + AddressText("0.0.0.0", chosen));
       }
     }
     port_ = chosen;
@@ -187,9 +153,11 @@ void SimUdpServer::BindAll(uint16_t port) {
 void SimUdpServer::Start() {
   if (Running()) return;
   BindAll(config_.port);
-  if (pipe2(wakeFds_, O_CLOEXEC | O_NONBLOCK) != 0) {
+  try {
+    wake_ = std::make_unique<UdpWake>();
+  } catch (...) {
     CloseAll();
-    throw std::system_error(errno, std::generic_category(), "pipe");
+    throw;
   }
   stop_ = false;
   thread_ = std::thread([this] { Serve(); });
@@ -198,8 +166,7 @@ void SimUdpServer::Start() {
 void SimUdpServer::Stop() {
   if (!Running()) return;
   stop_ = true;
-  const char wake = 1;
-  [[maybe_unused]] ssize_t n = write(wakeFds_[1], &wake, 1);
+  wake_->Signal();
   thread_.join();
   CloseAll();
 }
@@ -218,30 +185,32 @@ void SimUdpServer::Serve() {
                     const uint8_t* data, size_t len) {
     if (config_.record) config_.record(DatagramEnds{fromIp, fromPort, toIp, toPort}, data, len);
   };
-  auto sendFrom = [&](size_t device, const sockaddr_in& to, const std::vector<uint8_t>& bytes) {
+  auto sendFrom = [&](size_t device, const std::string& toIp, uint16_t toPort,
+                      const std::vector<uint8_t>& bytes) {
     const std::string self = devices_[device]->Ip() + ":" + std::to_string(port_);
-    ssize_t sent = sendto(sockets_[device], bytes.data(), bytes.size(), 0,
-                          reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    log(sent < 0 ? "send-failed" : "send", self, AddressText(to), bytes.data(), bytes.size());
-    if (sent >= 0)
-      record(HostAddress(Address(devices_[device]->Ip(), 0)), port_, HostAddress(to),
-             ntohs(to.sin_port), bytes.data(), bytes.size());
+    const bool sent = UdpSendTo(sockets_[device], toIp, toPort, bytes.data(), bytes.size());
+    log(sent ? "send" : "send-failed", self, AddressText(toIp, toPort), bytes.data(),
+        bytes.size());
+    if (sent)
+      record(HostAddress(devices_[device]->Ip()), port_, HostAddress(toIp), toPort, bytes.data(),
+             bytes.size());
   };
-  auto answer = [&](size_t device, const sockaddr_in& to, const uint8_t* data, size_t len) {
+  auto answer = [&](size_t device, const std::string& toIp, uint16_t toPort, const uint8_t* data,
+                    size_t len) {
     for (SimOutgoing& out : devices_[device]->Handle(data, len)) {
       if (out.delayMs <= 0) {
-        sendFrom(device, to, out.bytes);
+        sendFrom(device, toIp, toPort, out.bytes);
       } else {
-        pending.push_back({Steady::now() + std::chrono::milliseconds(out.delayMs), device, to,
-                           std::move(out.bytes)});
+        pending.push_back({Steady::now() + std::chrono::milliseconds(out.delayMs), device, toIp,
+                           toPort, std::move(out.bytes)});
       }
     }
   };
 
-  std::vector<pollfd> fds;
-  for (int fd : sockets_) fds.push_back({fd, POLLIN, 0});
-  if (broadcastSocket_ >= 0) fds.push_back({broadcastSocket_, POLLIN, 0});
-  fds.push_back({wakeFds_[0], POLLIN, 0});
+  std::vector<UdpSocket> fds = sockets_;
+  if (broadcastSocket_ != kNoUdpSocket) fds.push_back(broadcastSocket_);
+  fds.push_back(wake_->Handle());
+  std::vector<bool> readable;
 
   while (!stop_) {
     int timeout = -1;
@@ -251,33 +220,33 @@ void SimUdpServer::Serve() {
       timeout = timeout < 0 ? int(std::max<long long>(ms, 0))
                             : std::min(timeout, int(std::max<long long>(ms, 0)));
     }
-    if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+    if (UdpWaitReadable(fds, readable, timeout) < 0 && UdpLastError() != EINTR) break;
     if (stop_) break;
 
     for (size_t i = 0; i + 1 < fds.size(); ++i) {
-      if (!(fds[i].revents & POLLIN)) continue;
+      if (!readable[i]) continue;
       // A bounded batch per wake-up: a flood at one address must not starve the other
       // devices, the delayed replies or Stop().
       for (int batch = 0; batch < kDatagramsPerWake && !stop_; ++batch) {
-        sockaddr_in from{};
-        socklen_t fromLen = sizeof from;
-        ssize_t n = recvfrom(fds[i].fd, buffer.data(), buffer.size(), 0,
-                             reinterpret_cast<sockaddr*>(&from), &fromLen);
+        std::string fromIp;
+        uint16_t fromPort = 0;
+        const long n = UdpReceiveFrom(fds[i], buffer.data(), buffer.size(), &fromIp, &fromPort);
         if (n < 0) break;  // EAGAIN: drained
         const size_t len = size_t(n);
+        const std::string from = AddressText(fromIp, fromPort);
         if (i < sockets_.size()) {
-          log("recv", AddressText(from), devices_[i]->Ip() + ":" + std::to_string(port_),
-              buffer.data(), len);
-          record(HostAddress(from), ntohs(from.sin_port), HostAddress(Address(devices_[i]->Ip(), 0)),
-                 port_, buffer.data(), len);
-          answer(i, from, buffer.data(), len);
+          log("recv", from, devices_[i]->Ip() + ":" + std::to_string(port_), buffer.data(), len);
+          record(HostAddress(fromIp), fromPort, HostAddress(devices_[i]->Ip()), port_,
+                 buffer.data(), len);
+          answer(i, fromIp, fromPort, buffer.data(), len);
         } else {
           // The wildcard socket: discovery goes to every device, anything else was meant for
           // an address no device has.
-          log("recv", AddressText(from), "*:" + std::to_string(port_), buffer.data(), len);
-          record(HostAddress(from), ntohs(from.sin_port), 0xFFFFFFFF, port_, buffer.data(), len);
+          log("recv", from, "*:" + std::to_string(port_), buffer.data(), len);
+          record(HostAddress(fromIp), fromPort, 0xFFFFFFFF, port_, buffer.data(), len);
           if (!IsDiscovery(buffer.data(), len)) continue;
-          for (size_t d = 0; d < devices_.size(); ++d) answer(d, from, buffer.data(), len);
+          for (size_t d = 0; d < devices_.size(); ++d)
+            answer(d, fromIp, fromPort, buffer.data(), len);
         }
       }
     }
@@ -285,7 +254,7 @@ void SimUdpServer::Serve() {
     const Steady::time_point after = Steady::now();
     for (size_t k = 0; k < pending.size();) {
       if (pending[k].due <= after) {
-        sendFrom(pending[k].device, pending[k].to, pending[k].bytes);
+        sendFrom(pending[k].device, pending[k].toIp, pending[k].toPort, pending[k].bytes);
         pending.erase(pending.begin() + long(k));
       } else {
         ++k;

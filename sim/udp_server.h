@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "comm/pcap_writer.h"
+#include "comm/udp_socket.h"
 #include "sim/clock.h"
 #include "sim/device.h"
 #include "sim/device_config.h"
@@ -71,9 +72,9 @@ class SimUdpServer {
   SimClock& clock_;
   SimServerConfig config_;
   std::vector<std::unique_ptr<SimDevice>> devices_;
-  std::vector<int> sockets_;  // one per device, same order
-  int broadcastSocket_ = -1;
-  int wakeFds_[2] = {-1, -1};  // pipe that ends the serving thread's wait
+  std::vector<UdpSocket> sockets_;  // one per device, same order
+  UdpSocket broadcastSocket_ = kNoUdpSocket;
+  std::unique_ptr<UdpWake> wake_;  // ends the serving thread's wait
   uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;

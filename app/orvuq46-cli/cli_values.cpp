@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "comm/cp1250.h"
+#include "model/local_time.h"
 
 namespace orvu {
 namespace {
@@ -83,8 +84,7 @@ std::optional<ReportDate> ParseReportDate(std::string_view text) {
 
 ReportDate Today() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = LocalTime(now);
   return ReportDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 

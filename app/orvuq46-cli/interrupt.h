@@ -2,7 +2,8 @@
 // reader of the output has gone). The first of them asks the run to stop: the transaction under
 // way runs to its end, no new one begins (the endpoint raises Abandoned), every session opened
 // is closed, and the program says what it knows and exits with 128 + the signal's number. A
-// second SIGINT, SIGTERM or SIGHUP ends the program at once; SIGPIPE never does.
+// second SIGINT, SIGTERM or SIGHUP ends the program at once; SIGPIPE never does. Windows has
+// console events instead (interrupt_windows.cpp), with the same meaning and exit statuses.
 #pragma once
 
 namespace orvu {

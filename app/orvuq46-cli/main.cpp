@@ -10,9 +10,12 @@
 #include "app/orvuq46-cli/cli_trace.h"
 #include "app/orvuq46-cli/endpoint_options.h"
 #include "app/orvuq46-cli/interrupt.h"
+#include "comm/console.h"
 #include "comm/traced_endpoint.h"
 
 int main(int argc, char** argv) {
+  // Arguments arrive in UTF-8 on Windows too: the program's manifest makes it the code page.
+  orvu::PrepareConsole();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && args[0] == "--version") {
     std::cout << "orvuq46-cli " ORVU_VERSION "\n";

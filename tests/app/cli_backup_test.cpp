@@ -9,6 +9,7 @@
 #include "sim/passage_payload.h"
 #include "sim/scenario.h"
 #include "tests/app/cli_fixture.h"
+#include "tests/loopback_addresses.h"
 
 namespace orvu::test {
 namespace {
@@ -42,6 +43,7 @@ Backup BackupOfSim(SimDevice& device) {
 class CliBackup : public CliFixture {
  protected:
   void SetUp() override {
+    ORVU_SKIP_WITHOUT_LOOPBACK_ADDRESSES();
     original = SmallInstallation(1201, "127.0.0.2", 2);
     controller = &server.AddDevice(original);
     other = &server.AddDevice(SmallInstallation(1205, "127.0.0.3", 2));

@@ -7,6 +7,7 @@
 #include "model/report.h"
 #include "sim/scenario.h"
 #include "tests/app/cli_fixture.h"
+#include "tests/loopback_addresses.h"
 
 namespace orvu::test {
 namespace {
@@ -23,6 +24,7 @@ void PutRef(std::vector<uint8_t>& passages, int slotOfPassageOne, IoRef ref) {
 class CliBeyondList : public CliFixture {
  protected:
   void SetUp() override {
+    ORVU_SKIP_WITHOUT_LOOPBACK_ADDRESSES();
     SimDeviceConfig longer = SmallInstallation(1201, "127.0.0.2", 2);
     longer.bus.push_back(MakeBusRecord(MakeIdentity(201, 1501, 0, 0), 1, 0, 4, 4, 0, true));
     longer.bus.push_back(MakeBusRecord(MakeIdentity(717, 1502, 0, 0), 2, 0, 8, 8, 0, true));

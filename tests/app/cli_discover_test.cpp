@@ -4,6 +4,7 @@
 #include "comm/identity.h"
 #include "sim/scenario.h"
 #include "tests/app/cli_fixture.h"
+#include "tests/loopback_addresses.h"
 
 namespace orvu::test {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 class CliDiscover : public CliFixture {
  protected:
   void SetUp() override {
+    ORVU_SKIP_WITHOUT_LOOPBACK_ADDRESSES();
     server.AddDevice(SmallInstallation(1201, "127.0.0.2", 2));
     SimDeviceConfig locked = SmallInstallation(77, "127.0.0.3", 0);
     locked.mode = 0;  // Blokada, and a session held by another program

@@ -5,6 +5,7 @@
 #include "comm/udpdev.h"
 #include "sim/scenario.h"
 #include "tests/app/cli_fixture.h"
+#include "tests/loopback_addresses.h"
 
 namespace orvu::test {
 namespace {
@@ -12,6 +13,7 @@ namespace {
 class CliShow : public CliFixture {
  protected:
   void SetUp() override {
+    ORVU_SKIP_WITHOUT_LOOPBACK_ADDRESSES();
     small = &server.AddDevice(SmallInstallation(1201, "127.0.0.2", 2));
     SimDeviceConfig locked = SmallInstallation(1202, "127.0.0.3", 1);
     server.AddDevice(locked);

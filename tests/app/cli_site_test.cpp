@@ -7,6 +7,7 @@
 #include "backup/backup_file.h"
 #include "sim/scenario.h"
 #include "tests/app/cli_fixture.h"
+#include "tests/loopback_addresses.h"
 
 namespace orvu::test {
 namespace {
@@ -70,6 +71,7 @@ std::string WithoutStamp(std::string text) {
 }
 
 TEST(CliSite, SideBySideWritesWhatOneAfterTheOtherWrites) {
+  ORVU_SKIP_WITHOUT_LOOPBACK_ADDRESSES();
   for (const std::string command : {"report", "backup"}) {
     SCOPED_TRACE(command);
     TempDir dir;

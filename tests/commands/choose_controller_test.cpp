@@ -13,6 +13,7 @@
 #include "sim/scenario.h"
 #include "tests/comm/raised.h"
 #include "tests/sim/udp_fixture.h"
+#include "tests/loopback_addresses.h"
 
 namespace orvu::test {
 namespace {
@@ -33,6 +34,7 @@ bool Empty(const CtrlConfig& cfg) {
 using ChooseControllerOverUdp = UdpFixture;
 
 TEST_F(ChooseControllerOverUdp, EmptiesTheModelFirstThenReadsOnlyAReadableController) {
+  ORVU_SKIP_WITHOUT_LOOPBACK_ADDRESSES();
   SimDeviceConfig silent = SmallInstallation(1302, "127.0.0.3", 2);
   silent.silent = true;
   SimDeviceConfig terminal;

@@ -18,6 +18,7 @@
 #include "sim/scenario.h"
 #include "tests/comm/raised.h"
 #include "tests/sim/udp_fixture.h"
+#include "tests/loopback_addresses.h"
 
 namespace orvu::test {
 namespace {
@@ -97,6 +98,7 @@ using R = VerifiedWrite::ReadBack;
 
 // The read's retries: only after failures a lost datagram explains, three reads in all.
 TEST_F(Patient, ReadingIsTriedAgainOnlyAfterALostDatagram) {
+  ORVU_SKIP_WITHOUT_LOOPBACK_ADDRESSES();
   const struct {
     const char* what;
     uint8_t mode;
@@ -164,6 +166,7 @@ TEST(HoldsSent, TheSamePassagesOverTheSameDevicesAtTheSameIndices) {
 // Each case on a controller of its own, read first as a restore reads it, then written with one
 // parameter changed.
 TEST_F(Patient, OnlyTheReadBackVerifiesAWrite) {
+  ORVU_SKIP_WITHOUT_LOOPBACK_ADDRESSES();
   const struct {
     const char* what;
     uint8_t lostCommand;  // its requests lost until lostUntilNotes retries were noted

@@ -11,6 +11,7 @@
 #include "model/ctrlcfg.h"
 #include "sim/scenario.h"
 #include "tests/sim/udp_fixture.h"
+#include "tests/loopback_addresses.h"
 
 namespace orvu {
 namespace {
@@ -47,6 +48,7 @@ class ControllerOverUdp : public UdpFixture {
 using DemoOverUdp = UdpFixture;
 
 TEST_F(DemoOverUdp, DiscoveryFindsEveryControllerInOrderFromItsOwnAddress) {
+  ORVU_SKIP_WITHOUT_LOOPBACK_ADDRESSES();
   Scenario demo = DemoScenario();
   RebaseAddresses(demo, "127.0.0.2");
   AddScenario(server, demo);

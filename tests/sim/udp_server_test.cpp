@@ -8,11 +8,13 @@
 #include "comm/udpdev.h"
 #include "sim/scenario.h"
 #include "sim/udp_server.h"
+#include "tests/loopback_addresses.h"
 
 namespace orvu {
 namespace {
 
 TEST(SimUdpServer, WildcardSocketPassesDiscoveryToEveryDeviceAndLogsTheTraffic) {
+  ORVU_SKIP_WITHOUT_LOOPBACK_ADDRESSES();
   ManualClock clock;
   std::vector<std::string> lines;
   SimServerConfig config;

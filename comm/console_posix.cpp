@@ -1,0 +1,7 @@
+#include "comm/console.h"
+
+namespace orvu {
+
+void PrepareConsole() {}
+
+}  // namespace orvu
