@@ -18,6 +18,7 @@
 set -euo pipefail
 
 # Absolute: the commands run in folders of their own.
+root=$(cd "$(dirname "$0")/../.." && pwd)
 linux_cli=$(realpath "$1") linux_sim=$(realpath "$2") win_cli=$(realpath "$3") win_sim=$(realpath "$4")
 export WINEDEBUG=-all
 : "${WINEPREFIX:?set WINEPREFIX to the Wine prefix for the Windows programs}"
@@ -90,7 +91,8 @@ same_file() {
   if cmp "$work/linux/$2" "$work/windows/$2"; then pass; else fail "$1: $2 differs"; fi
 }
 
-# expect_status NAME STATUS COMMAND...
+# expect_status NAME STATUS COMMAND... (in this shell, not in a subshell, where its count
+# would be lost: pushd/popd for another folder)
 expect_status() {
   local name=$1 want=$2 rc=0
   shift 2
@@ -122,13 +124,28 @@ same "show" show K46_01201
 same "show --json" show K46_01202 --json
 same "report" report K46_01201 -o "raport Łódź.txt" --location "Łódź, ul. Źródlana 5" --date 2026-01-02
 same_file "report" "raport Łódź.txt"
-same "report --all" report --all --dir "raporty żółte" --date 2026-01-02
+# One controller after the other, so that the progress lines come in one order on both systems.
+same "report --all" report --all --jobs 1 --dir "raporty żółte" --date 2026-01-02
 for f in "$work/linux/raporty żółte"/*; do same_file "report --all" "raporty żółte/$(basename "$f")"; done
+# Side by side (the default --jobs): the lines come as each controller is done, the files and
+# the status as one after the other.
+lrc=0
+(cd "$work/linux" && "$linux_cli" $lab report --all --dir "raporty obok" --date 2026-01-02 >/dev/null 2>&1) || lrc=$?
+pushd "$work/windows" >/dev/null; expect_status "report --all side by side" "$lrc" win "$win_cli" $lab report --all --dir "raporty obok" --date 2026-01-02; popd >/dev/null
+for f in "$work/linux/raporty obok"/*; do same_file "report --all side by side" "raporty obok/$(basename "$f")"; done
+# A frame trace of the Windows program, read by tshark with the dissector.
+pushd "$work/windows" >/dev/null; expect_status "--trace" 0 win "$win_cli" $lab --trace "ślad.pcap" show K46_01201; popd >/dev/null
+kinds=$(tshark -X lua_script:"$root/packaging/wireshark/orvunet.lua" -d "udp.port==$port,orvunet" \
+          -r "$work/windows/ślad.pcap" -T fields -e orvunet.kind -e orvunet.cmd 2>/dev/null | sort -u | tr '\t\n' ': ')
+case "$kinds" in
+  *"discovery:"*"plain:K"*"secured:C"*"secured:D"*"secured:s"*) pass ;;
+  *) fail "--trace: the Windows program's trace reads as '$kinds'" ;;
+esac
 same "report to a missing folder" report K46_01201 -o "brak/raport.txt"
 same "backup" backup K46_01202 -o "kopia gęś.json"
 # Taken at different moments: equal apart from that, as diff sees it, both ways.
 expect_status "diff of the two backups (Linux)" 0 "$linux_cli" diff "$work/linux/kopia gęś.json" "$work/windows/kopia gęś.json"
-(cd "$work/windows" && expect_status "diff of the two backups (Windows)" 0 win "$win_cli" diff "kopia gęś.json" "../linux/kopia gęś.json")
+pushd "$work/windows" >/dev/null; expect_status "diff of the two backups (Windows)" 0 win "$win_cli" diff "kopia gęś.json" "../linux/kopia gęś.json"; popd >/dev/null
 same "diff backup with the controller" diff "kopia gęś.json" K46_01202
 same "restore --dry-run" restore K46_01202 "kopia gęś.json" --dry-run
 same "restore of another controller's file refused" restore K46_01201 "kopia gęś.json"
