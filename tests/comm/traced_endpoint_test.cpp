@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "comm/posix_udp.h"
 #include "comm/udpdev.h"
@@ -67,6 +68,10 @@ TEST(TracedEndpoint, RecordsWhatPassesWithBothEnds) {
     EXPECT_EQ(got.dstPort, want.dstPort) << i;
     EXPECT_EQ(read.packets[i].payload, expected[i].payload) << i;
   }
+  // b's thread records what it hears on its own time: waited for, boundedly.
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (b.Received().empty() && std::chrono::steady_clock::now() < patience)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(b.Received().size(), 1u);
   std::filesystem::remove(path);
 }
