@@ -74,6 +74,16 @@ inline std::unique_ptr<CtrlConfig> ModelOf(SimDevice& device) {
   return cfg;
 }
 
+// One run of the program's commands in this process, over endpoint.
+inline CliRun RunOver(Endpoint& endpoint, const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  CliRun run;
+  run.status = RunCli(args, endpoint, out, err);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
 class CliFixture : public testing::Test {
  protected:
   void Serve(int timeoutMs = kReceiveTimeoutMs) {
@@ -81,14 +91,7 @@ class CliFixture : public testing::Test {
     endpoint = std::make_unique<PosixUdpEndpoint>(ToolEndpointConfig(server, timeoutMs));
   }
 
-  CliRun Run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    CliRun run;
-    run.status = RunCli(args, *endpoint, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-  }
+  CliRun Run(const std::vector<std::string>& args) { return RunOver(*endpoint, args); }
 
   ManualClock clock;
   SimUdpServer server{clock};

@@ -36,14 +36,7 @@ struct Site {
     endpoint = std::make_unique<PosixUdpEndpoint>(ToolEndpointConfig(server));
   }
 
-  CliRun Run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    CliRun run;
-    run.status = RunCli(args, *endpoint, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-  }
+  CliRun Run(const std::vector<std::string>& args) { return RunOver(*endpoint, args); }
 
   ManualClock clock;
   SimUdpServer server{clock};
